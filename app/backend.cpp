@@ -1,0 +1,40 @@
+#include "app/backend.h"
+
+#include <array>
+#include <utility>
+
+namespace backend {
+namespace {
+Kind g_kind = Kind::real;
+std::array<bool, 256> g_keys{};
+std::function<void(int)> g_hook;
+int g_frames = 0;
+bool g_close = false;
+bool g_raster = false;
+long long g_clock = 1;
+}  // namespace
+
+void select(Kind kind) { g_kind = kind; }
+Kind kind() { return g_kind; }
+
+namespace hl {
+void set_key(int vk, bool down) {
+  if (vk >= 0 && vk < 256) g_keys[static_cast<size_t>(vk)] = down;
+}
+void clear_keys() { g_keys.fill(false); }
+bool key(int vk) { return vk >= 0 && vk < 256 && g_keys[static_cast<size_t>(vk)]; }
+void on_present(std::function<void(int)> hook) { g_hook = std::move(hook); }
+int frames_presented() { return g_frames; }
+void notify_present() {
+  ++g_frames;
+  if (g_hook) g_hook(g_frames);
+}
+void request_close() { g_close = true; }
+bool take_close_request() { return std::exchange(g_close, false); }
+void set_raster(bool on) { g_raster = on; }
+bool raster() { return g_raster; }
+void set_clock(long long seconds) { g_clock = seconds; }
+long long clock() { return g_clock; }
+}  // namespace hl
+
+}  // namespace backend

@@ -1,0 +1,33 @@
+// Which backend the platform layer runs on, and the hooks the headless one offers to the replay
+// runner. The real backend talks to SDL; the headless one has no display and no audio device.
+#pragma once
+#include <functional>
+
+namespace backend {
+
+enum class Kind { real, headless };
+void select(Kind kind);
+Kind kind();
+inline bool headless() { return kind() == Kind::headless; }
+
+namespace hl {
+// Key state the headless keyboard reports, by virtual-key code (0-255).
+void set_key(int vk, bool down);
+void clear_keys();
+bool key(int vk);
+// Called after every presented frame with its number (1, 2, ...).
+void on_present(std::function<void(int frame)> hook);
+int frames_presented();
+void notify_present();  // called by the graphics layer
+// Asks the window to close (the normal close path); handled by the next message poll.
+void request_close();
+bool take_close_request();
+// Pixels are drawn only when something wants them (screenshots, --raster).
+void set_raster(bool on);
+bool raster();
+// The value the calendar clock gives.
+void set_clock(long long seconds);
+long long clock();
+}  // namespace hl
+
+}  // namespace backend

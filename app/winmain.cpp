@@ -1,0 +1,92 @@
+#include "app/winmain.h"
+
+#include "app/crt.h"
+#include "app/texts.h"
+#include "audio/sound.h"
+#include "game/update.h"
+#include "gfx/device.h"
+#include "render/render.h"
+
+LRESULT WndFunc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    case WM_KEYDOWN:
+      return 0;  // the game polls the keyboard itself
+    default:
+      return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+}
+
+void DrawFrame() {
+  UpdateProc();
+  FrameClear();
+  FrameBeginScene();
+  RenderProc();
+  MusicKeepAlive();
+  FrameEndScene();
+  FramePresent();
+}
+
+int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
+  WNDCLASSA wc{};
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = WndFunc;
+  wc.cbClsExtra = 0;
+  wc.cbWndExtra = 0;
+  wc.hInstance = hInst;
+  wc.hIcon = LoadIconA(nullptr, IDI_APPLICATION);
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  wc.lpszMenuName = nullptr;
+  wc.lpszClassName = kWindowClass;
+  RegisterClassA(&wc);
+
+  HWND hwnd = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640,
+                              480, nullptr, nullptr, hInst, nullptr);
+  if (!hwnd) return 0;
+  ShowWindow(hwnd, nCmdshow);
+  UpdateWindow(hwnd);
+  SetFocus(hwnd);
+
+  RECT rc{0, 0, 640, 480};
+  AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE);
+  SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
+
+  switch (CreateGraphicsDevice(hwnd)) {
+    case DeviceResult::no_direct3d:
+      MessageBoxA(nullptr, kMessageA, kErrorCaption, MB_ICONHAND);
+      return 0;
+    case DeviceResult::no_device:
+      MessageBoxA(nullptr, kMessageB, kErrorCaption, MB_ICONHAND);
+      lpD3D->Release();
+      lpD3D = nullptr;
+      return 0;
+    case DeviceResult::ok:
+      break;
+  }
+  SetFixedStates();
+  SoundSetUp(hwnd);
+  timeBeginPeriod(1);
+  SoundLoad();
+  CreateSpriteBatcher();
+  LoadTextures();
+  crt::srand(static_cast<std::uint32_t>(crt::time(nullptr)));
+
+  MSG msg{};
+  for (;;) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      if (!GetMessageA(&msg, nullptr, 0, 0)) break;
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    } else {
+      DrawFrame();
+    }
+  }
+
+  timeEndPeriod(1);
+  SoundRelease();
+  ReleaseGraphics();
+  return static_cast<int>(msg.wParam);
+}

@@ -1,0 +1,26 @@
+// The game's sound: device set-up, loading the seven WAV files into buffers and voice pools,
+// the cue rules, the music keep-alive and the release at exit.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "app/win32.h"
+
+enum class Cue { menu, confirm, correct, wrong, tick, go };
+const char* CueName(Cue cue);  // "menu", "confirm", ...
+
+void SoundSetUp(HWND hwnd);  // device, cooperative level, primary buffer and its format
+void SoundLoad();            // music, effects and voice pools, in the game's order
+void SoundRelease();         // music, pools slot by slot, single buffers, primary, device
+void MusicKeepAlive();       // once per frame: play the music looping
+void PlayCue(Cue cue);       // pooled or single, as the cue table says
+
+namespace sound {
+// Told of every cue the game asks for: the voice that sounded it (0-2, 0 for a single buffer),
+// or -1 when no voice was free or the sound is missing.
+using CueListener = void (*)(Cue cue, int voice);
+void set_cue_listener(CueListener listener);
+// Headless backend: mixes one frame's worth of output (735 stereo sample frames at 44 100 Hz)
+// and appends it to out when out is not null.
+void mix_headless_frame(std::vector<std::int16_t>* out);
+}  // namespace sound

@@ -1,0 +1,3 @@
+#include "game/update.h"
+
+void UpdateProc() {}

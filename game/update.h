@@ -1,0 +1,3 @@
+// The update pass: keyboard and rules, once per frame before drawing.
+#pragma once
+void UpdateProc();

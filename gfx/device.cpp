@@ -1,0 +1,116 @@
+#include "gfx/device.h"
+
+#include <cstring>
+
+IDirect3D9* lpD3D = nullptr;
+UINT adapter = 0;
+D3DPRESENT_PARAMETERS param{};
+IDirect3DDevice9* lpD3DDevice = nullptr;
+ID3DXSprite* lpSprite = nullptr;
+IDirect3DTexture9* lpText_Mokurin01 = nullptr;
+IDirect3DTexture9* lpText_Mokurin02 = nullptr;
+IDirect3DTexture9* lpText_data01 = nullptr;
+IDirect3DTexture9* lpText_Background = nullptr;
+
+DeviceResult CreateGraphicsDevice(HWND hwnd) {
+  lpD3D = Direct3DCreate9(D3D_SDK_VERSION);
+  if (!lpD3D) return DeviceResult::no_direct3d;
+  adapter = 0;
+
+  D3DPRESENT_PARAMETERS pp;
+  std::memset(&pp, 0, sizeof pp);
+  D3DDISPLAYMODE mode{};
+  lpD3D->GetAdapterDisplayMode(adapter, &mode);
+  pp.BackBufferWidth = 640;
+  pp.BackBufferHeight = 480;
+  pp.BackBufferFormat = mode.Format;
+  pp.BackBufferCount = 0;
+  pp.MultiSampleType = D3DMULTISAMPLE_NONE;
+  pp.MultiSampleQuality = 0;
+  pp.SwapEffect = D3DSWAPEFFECT_FLIP;
+  pp.hDeviceWindow = nullptr;
+  pp.Windowed = TRUE;
+  pp.EnableAutoDepthStencil = TRUE;
+  pp.AutoDepthStencilFormat = D3DFMT_D16;
+  pp.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+  pp.FullScreen_RefreshRateInHz = 0;
+  pp.PresentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+  param = pp;
+
+  struct Attempt {
+    D3DDEVTYPE type;
+    DWORD flags;
+  };
+  constexpr Attempt attempts[] = {{D3DDEVTYPE_HAL, D3DCREATE_HARDWARE_VERTEXPROCESSING},
+                                  {D3DDEVTYPE_HAL, D3DCREATE_SOFTWARE_VERTEXPROCESSING},
+                                  {D3DDEVTYPE_REF, D3DCREATE_SOFTWARE_VERTEXPROCESSING}};
+  for (const Attempt& a : attempts) {
+    if (lpD3D->CreateDevice(adapter, a.type, hwnd, a.flags, &pp, &lpD3DDevice) >= 0) return DeviceResult::ok;
+  }
+  lpD3DDevice = nullptr;
+  return DeviceResult::no_device;
+}
+
+void SetFixedStates() {
+  lpD3DDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+  lpD3DDevice->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+  lpD3DDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  lpD3DDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  lpD3DDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  lpD3DDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  lpD3DDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  lpD3DDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  lpD3DDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  lpD3DDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  lpD3DDevice->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);
+  lpD3DDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  lpD3DDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  lpD3DDevice->SetRenderState(D3DRS_LIGHTING, FALSE);
+}
+
+void CreateSpriteBatcher() {
+  D3DXCreateSprite(lpD3DDevice, &lpSprite);
+  if (lpSprite) lpSprite->OnResetDevice();
+}
+
+void LoadText(IDirect3DTexture9** lpTex, const char* fname, int W, int H, D3DCOLOR Color) {
+  UINT w = W == 0 ? D3DX_DEFAULT : static_cast<UINT>(W);
+  UINT h = H == 0 ? D3DX_DEFAULT : static_cast<UINT>(H);
+  D3DXCreateTextureFromFileExA(lpD3DDevice, fname, w, h, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_FILTER_NONE,
+                               D3DX_DEFAULT, Color, nullptr, nullptr, lpTex);
+}
+
+void LoadTextures() {
+  LoadText(&lpText_Mokurin01, "data\\Mokurin02.png", 2048, 2048, 0xFFFF00FF);
+  LoadText(&lpText_Mokurin02, "data\\Mokurin03.png", 2048, 2048, 0xFFFF00FF);
+  LoadText(&lpText_data01, "data\\data01.bmp", 1024, 1024, 0xFFFF00FF);
+  LoadText(&lpText_Background, "data\\Background.png", 1024, 1024, 0xFFFF00FF);
+}
+
+void FrameClear() { lpD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0); }
+void FrameBeginScene() { lpD3DDevice->BeginScene(); }
+void FrameEndScene() { lpD3DDevice->EndScene(); }
+
+void FramePresent() {
+  if (lpD3DDevice->Present(nullptr, nullptr, nullptr, nullptr) < 0) lpD3DDevice->Reset(&param);
+}
+
+namespace {
+template <typename T>
+void release(T*& p) {
+  if (p) {
+    p->Release();
+    p = nullptr;
+  }
+}
+}  // namespace
+
+void ReleaseGraphics() {
+  release(lpSprite);
+  release(lpText_Mokurin01);
+  release(lpText_Mokurin02);
+  release(lpText_data01);
+  release(lpText_Background);
+  release(lpD3DDevice);
+  release(lpD3D);
+}

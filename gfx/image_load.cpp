@@ -1,0 +1,173 @@
+#include "gfx/image_load.h"
+
+#include <SDL.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace gfx {
+namespace {
+
+constexpr int kMaxSide = 1 << 15;  // beyond this nothing the game draws could come from the file
+
+struct FileCloser {
+  void operator()(std::FILE* f) const {
+    if (f) std::fclose(f);
+  }
+};
+
+int keep(int file_side, int max_side) {
+  int cap = max_side > 0 ? max_side : kMaxSide;
+  return std::min(file_side, cap);
+}
+
+struct PngError {
+  char message[160];
+};
+
+void png_error_fn(png_structp png, png_const_charp msg) {
+  auto* err = static_cast<PngError*>(png_get_error_ptr(png));
+  std::snprintf(err->message, sizeof err->message, "%s", msg ? msg : "PNG error");
+  png_longjmp(png, 1);
+}
+
+void png_warning_fn(png_structp, png_const_charp) {}
+
+// Everything libpng touches across its longjmp lives here, outside the function that calls setjmp.
+struct PngReader {
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  std::vector<png_byte> row;
+  std::vector<png_bytep> rows;
+  std::vector<png_byte> whole;
+  ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
+};
+
+bool read_png(std::FILE* f, int max_w, int max_h, Image* out, PngReader& r, PngError& err) {
+  if (setjmp(png_jmpbuf(r.png))) return false;
+  png_init_io(r.png, f);
+  png_set_user_limits(r.png, 1u << 20, 1u << 20);
+  png_read_info(r.png, r.info);
+  png_uint_32 w = 0, h = 0;
+  int depth = 0, color = 0, interlace = 0;
+  png_get_IHDR(r.png, r.info, &w, &h, &depth, &color, &interlace, nullptr, nullptr);
+  // Everything becomes 8-bit BGRA in memory, which is 0xAARRGGBB on a little-endian machine.
+  if (color == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(r.png);
+  if (color == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
+  if (png_get_valid(r.png, r.info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(r.png);
+  if (depth == 16) png_set_strip_16(r.png);
+  if (color == PNG_COLOR_TYPE_GRAY || color == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
+  png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(r.png);
+  int passes = png_set_interlace_handling(r.png);
+  png_read_update_info(r.png, r.info);
+  if (png_get_rowbytes(r.png, r.info) != static_cast<size_t>(w) * 4u) {
+    std::snprintf(err.message, sizeof err.message, "unexpected PNG row layout");
+    return false;
+  }
+  out->file_width = static_cast<int>(w);
+  out->file_height = static_cast<int>(h);
+  out->width = keep(static_cast<int>(w), max_w);
+  out->height = keep(static_cast<int>(h), max_h);
+  out->texels.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0u);
+  const size_t row_bytes = static_cast<size_t>(w) * 4u;
+  if (passes > 1) {
+    // Interlaced images need every row at once; refuse the ones too big for that.
+    if (static_cast<unsigned long long>(row_bytes) * h > (256ull << 20)) {
+      std::snprintf(err.message, sizeof err.message, "interlaced PNG too large (%ux%u)", w, h);
+      return false;
+    }
+    r.whole.resize(row_bytes * h);
+    r.rows.resize(h);
+    for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.whole.data() + row_bytes * y;
+    png_read_image(r.png, r.rows.data());
+    for (int y = 0; y < out->height; ++y)
+      std::memcpy(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)], r.rows[static_cast<size_t>(y)],
+                  static_cast<size_t>(out->width) * 4u);
+  } else {
+    // Only the rows the texture keeps are decoded.
+    r.row.resize(row_bytes);
+    for (int y = 0; y < out->height; ++y) {
+      png_read_row(r.png, r.row.data(), nullptr);
+      std::memcpy(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)], r.row.data(),
+                  static_cast<size_t>(out->width) * 4u);
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  if (!f) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  unsigned char sig[8] = {};
+  if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    if (error) *error = path + " is not a PNG file";
+    return false;
+  }
+  PngError err{};
+  PngReader r;
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err, png_error_fn, png_warning_fn);
+  if (!r.png) return false;
+  r.info = png_create_info_struct(r.png);
+  if (!r.info) return false;
+  png_set_sig_bytes(r.png, 8);
+  Image img;
+  if (!read_png(f.get(), max_w, max_h, &img, r, err)) {
+    if (error) *error = path + ": " + err.message;
+    return false;
+  }
+  *out = std::move(img);
+  return true;
+}
+
+bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
+  SDL_Surface* s = SDL_LoadBMP(path.c_str());
+  if (!s) {
+    if (error) *error = path + ": " + SDL_GetError();
+    return false;
+  }
+  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(s);
+  if (!c) {
+    if (error) *error = path + ": " + SDL_GetError();
+    return false;
+  }
+  Image img;
+  img.file_width = c->w;
+  img.file_height = c->h;
+  img.width = keep(c->w, max_w);
+  img.height = keep(c->h, max_h);
+  img.texels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
+  SDL_LockSurface(c);
+  for (int y = 0; y < img.height; ++y)
+    std::memcpy(&img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width)],
+                static_cast<const unsigned char*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch),
+                static_cast<size_t>(img.width) * 4u);
+  SDL_UnlockSurface(c);
+  SDL_FreeSurface(c);
+  *out = std::move(img);
+  return true;
+}
+
+bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  if (!f) {
+    if (error) *error = "cannot open " + path;
+    return false;
+  }
+  unsigned char head[2] = {};
+  size_t n = std::fread(head, 1, 2, f.get());
+  f.reset();
+  if (n == 2 && head[0] == 'B' && head[1] == 'M') return decode_bmp(path, max_w, max_h, out, error);
+  return decode_png(path, max_w, max_h, out, error);
+}
+
+}  // namespace gfx

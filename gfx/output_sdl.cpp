@@ -1,0 +1,62 @@
+#include "gfx/output_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+
+namespace gfx {
+
+bool video_available() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+IDirect3DDevice9::Output* create_output(HWND window, bool software) {
+  SDL_Window* w = win::sdl_window(window);
+  if (!w) return nullptr;
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  // Our own 60 Hz schedule paces presentation; the renderer must not add a vsync wait of its own.
+  Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
+  if (!r) return nullptr;
+  auto* out = new IDirect3DDevice9::Output;
+  out->renderer = r;
+  if (!output_make_texture(out)) {
+    SDL_DestroyRenderer(r);
+    delete out;
+    return nullptr;
+  }
+  return out;
+}
+
+bool output_make_texture(IDirect3DDevice9::Output* out) {
+  if (!out || !out->renderer) return false;
+  if (!out->texture)
+    out->texture = SDL_CreateTexture(out->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kBackWidth,
+                                     kBackHeight);
+  return out->texture != nullptr;
+}
+
+void output_drop_texture(IDirect3DDevice9::Output* out) {
+  if (out && out->texture) {
+    SDL_DestroyTexture(out->texture);
+    out->texture = nullptr;
+  }
+}
+
+bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels) {
+  if (!out || !out->texture) return false;
+  if (SDL_UpdateTexture(out->texture, nullptr, pixels, kBackWidth * 4) != 0) return false;
+  SDL_SetRenderDrawColor(out->renderer, 0, 0, 0, 255);
+  SDL_RenderClear(out->renderer);
+  if (SDL_RenderCopy(out->renderer, out->texture, nullptr, nullptr) != 0) return false;
+  out->pacer.wait();
+  SDL_RenderPresent(out->renderer);
+  return true;
+}
+
+void destroy_output(IDirect3DDevice9::Output* out) {
+  if (!out) return;
+  output_drop_texture(out);
+  if (out->renderer) SDL_DestroyRenderer(out->renderer);
+  delete out;
+}
+
+}  // namespace gfx

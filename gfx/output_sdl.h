@@ -1,0 +1,28 @@
+// The real backend's window surface: the 640 x 480 back buffer goes into one streaming texture
+// that is stretched over the whole client area.
+#pragma once
+#include <cstdint>
+
+#include "app/win32.h"
+#include "gfx/d3d9.h"
+#include "gfx/pacer.h"
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+struct IDirect3DDevice9::Output {
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  gfx::Pacer pacer;
+};
+
+namespace gfx {
+// Probes whether the video side is up (the Direct3D object needs it).
+bool video_available();
+IDirect3DDevice9::Output* create_output(HWND window, bool software);
+bool output_make_texture(IDirect3DDevice9::Output* out);
+void output_drop_texture(IDirect3DDevice9::Output* out);
+// Shows the frame; false when it could not be shown.
+bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels);
+void destroy_output(IDirect3DDevice9::Output* out);
+}  // namespace gfx

@@ -1,0 +1,19 @@
+// The display's 60 Hz refresh, kept by an absolute schedule: each frame waits for its own tick
+// (sleep until shortly before it, then spin the rest). After a stall the schedule starts again
+// from now instead of racing to catch up.
+#pragma once
+#include <cstdint>
+
+namespace gfx {
+class Pacer {
+ public:
+  static constexpr std::int64_t kPeriodNs = 16'666'667;
+  // Waits for the next tick; returns the tick's time in nanoseconds of the monotonic clock.
+  std::int64_t wait();
+  void restart() { next_ = 0; }
+
+ private:
+  std::int64_t next_ = 0;
+};
+std::int64_t monotonic_ns();
+}  // namespace gfx

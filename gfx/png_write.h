@@ -1,0 +1,9 @@
+// Writes 0xAARRGGBB pixels as a PNG (screenshots, generated art). Same input, same bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace gfx {
+bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height, bool with_alpha,
+               std::string* error);
+}

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "tests/testkit/replay_run.h"
+#include "tools/replay/key_script.h"
+
+using replay::KeyScript;
+
+TEST(KeyScript, ParsesEventsCommentsAndBlankLines) {
+  KeyScript s;
+  std::string err;
+  ASSERT_TRUE(replay::parse_key_script("# start\n\n10 Enter down\n10 Left down # both\n12 Enter up\n", "k", &s, &err))
+      << err;
+  ASSERT_EQ(s.size(), 2u);
+  ASSERT_EQ(s[10].size(), 2u);
+  EXPECT_EQ(s[10][0].vk, 13);
+  EXPECT_TRUE(s[10][0].down);
+  EXPECT_EQ(s[10][1].vk, 37);
+  EXPECT_FALSE(s[12][0].down);
+}
+
+TEST(KeyScript, RejectsMalformedLinesNamingFileAndLine) {
+  struct Case {
+    const char* text;
+    const char* expect;
+  } cases[] = {
+      {"1 Enter down\nx Enter down\n", "keys.txt:2:"},
+      {"0 Enter down\n", "keys.txt:1:"},
+      {"5 Tab down\n", "unknown key"},
+      {"5 Enter pressed\n", "neither down nor up"},
+      {"5 Enter\n", "expected"},
+      {"5 Enter down now\n", "unexpected"},
+      {"99999999999999999999 Enter down\n", "not a number"},
+      {"-3 Enter down\n", "not a number"},
+  };
+  for (const Case& c : cases) {
+    KeyScript s;
+    std::string err;
+    EXPECT_FALSE(replay::parse_key_script(c.text, "keys.txt", &s, &err)) << c.text;
+    EXPECT_NE(err.find(c.expect), std::string::npos) << c.text << " -> " << err;
+  }
+}
+
+TEST(KeyScript, RunnerRefusesABadScriptWithExitCode2AndRunsNothing) {
+  testkit::ReplayArgs a;
+  a.keys = "1 Enter down\n2 Enter sideways\n";
+  auto r = testkit::run_replay(a);
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_NE(r.err.find("keys.txt:2"), std::string::npos) << r.err;
+  EXPECT_TRUE(r.frames.empty());
+}
+
+TEST(KeyScript, KeysAreDownFromTheirFrameUntilReleased) {
+  testkit::ReplayArgs a;
+  a.frames = 6;
+  a.keys = "2 Space down\n3 1 down\n5 Space up\n";
+  auto r = testkit::run_replay(a);
+  ASSERT_EQ(r.frames.size(), 6u) << r.err;
+  EXPECT_EQ(r.frame(1)["keys"], nlohmann::json::array());
+  EXPECT_EQ(r.frame(2)["keys"], nlohmann::json::array({"Space"}));
+  EXPECT_EQ(r.frame(3)["keys"], nlohmann::json::array({"Space", "1"}));
+  EXPECT_EQ(r.frame(5)["keys"], nlohmann::json::array({"1"}));
+}

@@ -1,0 +1,103 @@
+// Texture files into textures: exact size, picture at the top-left, magenta made transparent.
+#include <gtest/gtest.h>
+
+#include "app/backend.h"
+#include "gfx/d3d9.h"
+#include "tests/testkit/fixtures.h"
+
+namespace {
+LRESULT proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+
+class Textures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend::select(backend::Kind::headless);
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = "t";
+    RegisterClassA(&wc);
+    hwnd_ = CreateWindowExA(0, "t", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d_, nullptr);
+    D3DPRESENT_PARAMETERS pp{};
+    ASSERT_GE(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, hwnd_, 0, &pp, &dev_), 0);
+    dir_ = testkit::temp_dir();
+  }
+  void TearDown() override {
+    if (dev_) dev_->Release();
+    if (d3d_) d3d_->Release();
+    win::reset_for_tests();
+  }
+  IDirect3DTexture9* load(const std::string& name, UINT w, UINT h) {
+    IDirect3DTexture9* t = nullptr;
+    D3DXCreateTextureFromFileExA(dev_, (dir_ + "/" + name).c_str(), w, h, 1, 0, 0, D3DPOOL_MANAGED, 1, D3DX_DEFAULT,
+                                 0xFFFF00FF, nullptr, nullptr, &t);
+    return t;
+  }
+  HWND hwnd_ = nullptr;
+  IDirect3D9* d3d_ = nullptr;
+  IDirect3DDevice9* dev_ = nullptr;
+  std::string dir_;
+};
+
+std::uint32_t texel(IDirect3DTexture9* t, int x, int y) { return t->texels()[y * t->width() + x]; }
+}  // namespace
+
+TEST_F(Textures, SmallerFileFillsTopLeftAndTheRestIsTransparentBlack) {
+  for (const char* name : {"small.png", "small.bmp"}) {
+    std::vector<std::uint32_t> px = {0xFF102030, 0xFFFF00FF, 0xFFFE00FF, 0xFF405060};
+    std::string n = name;
+    if (n.ends_with(".png"))
+      testkit::write_png(dir_ + "/" + n, 2, 2, px);
+    else
+      testkit::write_bmp24(dir_ + "/" + n, 2, 2, px);
+    IDirect3DTexture9* t = load(n, 8, 4);
+    ASSERT_NE(t, nullptr) << n;
+    EXPECT_EQ(t->width(), 8);
+    EXPECT_EQ(t->height(), 4);
+    EXPECT_EQ(texel(t, 0, 0), 0xFF102030u) << n;
+    EXPECT_EQ(texel(t, 1, 0), 0x00000000u) << n << ": exact magenta becomes transparent black";
+    EXPECT_EQ(texel(t, 0, 1), 0xFFFE00FFu) << n << ": one step from magenta stays";
+    EXPECT_EQ(texel(t, 1, 1), 0xFF405060u) << n;
+    EXPECT_EQ(texel(t, 2, 0), 0u) << n;
+    EXPECT_EQ(texel(t, 7, 3), 0u) << n;
+    t->Release();
+  }
+}
+
+TEST_F(Textures, LargerFileIsCutNotScaled) {
+  std::vector<std::uint32_t> px(16 * 16);
+  for (int i = 0; i < 256; ++i) px[static_cast<size_t>(i)] = 0xFF000000u | static_cast<std::uint32_t>(i);
+  testkit::write_png(dir_ + "/big.png", 16, 16, px);
+  IDirect3DTexture9* t = load("big.png", 4, 2);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->width(), 4);
+  EXPECT_EQ(texel(t, 3, 1), 0xFF000000u | 19u);
+  t->Release();
+}
+
+TEST_F(Textures, BadFilesLeaveTheSlotEmpty) {
+  testkit::write_file(dir_ + "/empty.png", "");
+  testkit::write_file(dir_ + "/text.png", "this is not a picture at all");
+  std::vector<std::uint32_t> px(64 * 64, 0xFF336699);
+  testkit::write_png(dir_ + "/whole.png", 64, 64, px);
+  std::string whole = testkit::read_file(dir_ + "/whole.png");
+  testkit::write_file(dir_ + "/truncated.png", whole.substr(0, whole.size() / 2));
+  testkit::write_file(dir_ + "/truncated.bmp", std::string("BM") + std::string(20, '\0'));
+  for (const char* n : {"missing.png", "empty.png", "text.png", "truncated.png", "truncated.bmp"})
+    EXPECT_EQ(load(n, 64, 64), nullptr) << n;
+}
+
+TEST_F(Textures, HugeDeclaredSizeCostsOnlyTheTexture) {
+  // A PNG header claiming 100000 x 100000 pixels with almost no data behind it.
+  std::vector<std::uint32_t> px(4 * 4, 0xFF112233);
+  testkit::write_png(dir_ + "/tiny.png", 4, 4, px);
+  std::string png = testkit::read_file(dir_ + "/tiny.png");
+  // IHDR width and height start at byte 16; the CRC no longer matches, which libpng must refuse too.
+  for (int i = 0; i < 2; ++i) {
+    std::uint32_t v = 100000;
+    for (int b = 0; b < 4; ++b) png[static_cast<size_t>(16 + i * 4 + b)] = static_cast<char>((v >> (24 - 8 * b)) & 0xFF);
+  }
+  testkit::write_file(dir_ + "/huge.png", png);
+  EXPECT_EQ(load("huge.png", 2048, 2048), nullptr);
+}

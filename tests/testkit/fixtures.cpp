@@ -1,0 +1,121 @@
+#include "tests/testkit/fixtures.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "gfx/png_write.h"
+
+namespace testkit {
+
+std::string temp_dir() {
+  std::string base = std::filesystem::temp_directory_path().string() + "/mokurin-test-XXXXXX";
+  if (!::mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
+  return base;
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream f(path, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+std::string le16(std::uint16_t v) {
+  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+}
+std::string le32(std::uint32_t v) {
+  return le16(static_cast<std::uint16_t>(v & 0xFFFF)) + le16(static_cast<std::uint16_t>(v >> 16));
+}
+
+void write_bmp24(const std::string& path, int w, int h, const std::vector<std::uint32_t>& pixels) {
+  const int stride = (w * 3 + 3) & ~3;
+  const std::uint32_t image = static_cast<std::uint32_t>(stride * h);
+  std::string b = "BM" + le32(54 + image) + le32(0) + le32(54);
+  b += le32(40) + le32(static_cast<std::uint32_t>(w)) + le32(static_cast<std::uint32_t>(h)) + le16(1) + le16(24) +
+       le32(0) + le32(image) + le32(2835) + le32(2835) + le32(0) + le32(0);
+  std::string row(static_cast<size_t>(stride), '\0');
+  for (int y = h - 1; y >= 0; --y) {  // bottom-up
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t p = pixels[static_cast<size_t>(y * w + x)];
+      row[static_cast<size_t>(x * 3)] = static_cast<char>(p & 0xFF);
+      row[static_cast<size_t>(x * 3 + 1)] = static_cast<char>((p >> 8) & 0xFF);
+      row[static_cast<size_t>(x * 3 + 2)] = static_cast<char>((p >> 16) & 0xFF);
+    }
+    b += row;
+  }
+  write_file(path, b);
+}
+
+void write_png(const std::string& path, int w, int h, const std::vector<std::uint32_t>& pixels) {
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::string error;
+  if (!gfx::write_png(path, pixels.data(), w, h, true, &error)) throw std::runtime_error(error);
+}
+
+std::string chunk(const char id[4], const std::string& body) {
+  std::string c(id, 4);
+  c += le32(static_cast<std::uint32_t>(body.size())) + body;
+  if (body.size() % 2) c += '\0';
+  return c;
+}
+
+std::string riff(const char form[4], const std::string& body) { return chunk("RIFF", std::string(form, 4) + body); }
+
+std::string wav_bytes(const WavSpec& s, const std::string& data) {
+  const std::uint16_t align = static_cast<std::uint16_t>(s.channels * s.bits / 8);
+  std::string fmt = le16(s.format_tag) + le16(s.channels) + le32(s.rate) + le32(s.rate * align) + le16(align) +
+                    le16(s.bits);
+  return riff("WAVE", chunk("fmt ", fmt) + chunk("data", data));
+}
+
+namespace {
+std::vector<std::uint32_t> pattern(int w, int h, std::uint32_t seed) {
+  std::vector<std::uint32_t> px(static_cast<size_t>(w * h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      px[static_cast<size_t>(y * w + x)] =
+          0xFF000000u | ((static_cast<std::uint32_t>(x) * 3u + seed) & 0xFFu) << 16 |
+          ((static_cast<std::uint32_t>(y) * 5u + seed) & 0xFFu) << 8 | ((seed * 7u) & 0xFFu);
+  return px;
+}
+
+std::string tone(int samples) {
+  std::string d;
+  for (int i = 0; i < samples; ++i) d += le16(static_cast<std::uint16_t>((i % 50 < 25) ? 3000 : -3000));
+  return d;
+}
+}  // namespace
+
+void make_data_dir(const std::string& dir) {
+  const std::string data = dir + "/data";
+#ifdef MOKURIN_GENERATED_DATA
+  if (std::filesystem::exists(std::string(MOKURIN_GENERATED_DATA) + "/data01.bmp")) {
+    std::filesystem::create_directories(dir);
+    std::filesystem::create_directory_symlink(MOKURIN_GENERATED_DATA, data);
+    return;
+  }
+#endif
+  write_png(data + "/Mokurin02.png", 256, 256, pattern(256, 256, 10));
+  write_png(data + "/Mokurin03.png", 256, 256, pattern(256, 256, 90));
+  write_bmp24(data + "/data01.bmp", 1024, 1024, pattern(1024, 1024, 170));
+  write_png(data + "/Background.png", 64, 64, pattern(64, 64, 200));
+  WavSpec mono;
+  write_file(data + "/BGM.WAV", wav_bytes(mono, tone(22050)));
+  for (const char* n : {"SE01", "SE02", "SE04", "SE05", "SE06", "SE07"})
+    write_file(data + "/" + n + ".WAV", wav_bytes(mono, tone(4410)));
+}
+
+}  // namespace testkit

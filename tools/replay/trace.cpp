@@ -1,0 +1,195 @@
+#include "tools/replay/trace.h"
+
+#include <cinttypes>
+
+#include "app/backend.h"
+#include "app/crt.h"
+#include "game/state.h"
+#include "gfx/device.h"
+#include "tools/replay/key_script.h"
+
+namespace replay {
+namespace {
+
+class Json {
+ public:
+  explicit Json(std::string* out) : out_(out) {}
+  void key(const char* k) {
+    sep();
+    *out_ += '"';
+    *out_ += k;
+    *out_ += "\":";
+    first_ = true;  // the value follows without a comma
+  }
+  void num(long long v) {
+    sep();
+    *out_ += std::to_string(v);
+  }
+  void boolean(bool v) {
+    sep();
+    *out_ += v ? "true" : "false";
+  }
+  void str(const char* s) {
+    sep();
+    *out_ += '"';
+    *out_ += s;
+    *out_ += '"';
+  }
+  void null() {
+    sep();
+    *out_ += "null";
+  }
+  void raw(const std::string& s) {
+    sep();
+    *out_ += s;
+  }
+  void open(char c) {
+    sep();
+    *out_ += c;
+    first_ = true;
+  }
+  void close(char c) {
+    *out_ += c;
+    first_ = false;
+  }
+  template <typename T>
+  void field(const char* k, T v) {
+    key(k);
+    if constexpr (std::is_same_v<T, bool>)
+      boolean(v);
+    else
+      num(static_cast<long long>(v));
+  }
+
+ private:
+  void sep() {
+    if (!first_) *out_ += ',';
+    first_ = false;
+  }
+  std::string* out_;
+  bool first_ = true;
+};
+
+const char* texture_name(const IDirect3DTexture9* t) {
+  if (!t) return nullptr;
+  if (t == lpText_Mokurin01) return "question";
+  if (t == lpText_Mokurin02) return "answer";
+  if (t == lpText_data01) return "ui";
+  if (t == lpText_Background) return "background";
+  return "other";
+}
+
+std::string scale_text(float s) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", static_cast<double>(s));
+  return buf;
+}
+
+}  // namespace
+
+void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, std::string* out) {
+  Json j(out);
+  j.open('{');
+  j.field("frame", frame);
+  j.field("Comment", Comment);
+  j.field("TIME", TIME);
+  j.field("TIME_Slow", TIME_Slow);
+  j.field("Score", Score);
+  j.field("TOTAL", TOTAL);
+  j.field("Moku_Q", Moku_Q);
+  j.field("MokuX", MokuX);
+  j.field("MokuY", MokuY);
+  j.field("Game_Start_Flg", Game_Start_Flg);
+  j.field("Game_Now_Flg", Game_Now_Flg);
+  j.field("Result_Flg", Result_Flg);
+  j.field("HowTo_Flg", HowTo_Flg);
+  j.field("Answer_Flg", Answer_Flg);
+  j.field("Answer_Cnt", Answer_Cnt);
+  j.field("Answer_Flg_o_x", Answer_Flg_o_x);
+  j.key("data");
+  j.open('[');
+  for (s16 v : data) j.num(v);
+  j.close(']');
+  j.field("botton_flg", botton_flg);
+  j.key("botton_flg2");
+  j.open('[');
+  for (bool v : botton_flg2) j.boolean(v);
+  j.close(']');
+  j.key("botton_flg3");
+  j.open('[');
+  for (bool v : botton_flg3) j.boolean(v);
+  j.close(']');
+  j.field("Stop_Flg", Stop_Flg);
+  j.field("Game_Stop_Flg", Game_Stop_Flg);
+  j.field("TIME_Cnt", TIME_Cnt);
+  j.field("Cnt_Cnt", Cnt_Cnt);
+  j.field("Result_Cnt", Result_Cnt);
+  j.field("ResultY", ResultY);
+  j.field("abe", abe);
+  j.field("Moku_Q2", Moku_Q2);
+  j.field("XY", XY);
+  j.field("Chara_Cnt", Chara_Cnt);
+  j.field("CharaX", CharaX);
+  j.field("Arow_Cnt", Arow_Cnt);
+  j.field("ArowX", ArowX);
+  j.field("Arow_Flg", Arow_Flg);
+
+  j.key("cues");
+  j.open('[');
+  for (const CueRecord& c : cues) {
+    j.open('{');
+    j.key("cue");
+    j.str(CueName(c.cue));
+    j.field("voice", c.voice);
+    j.close('}');
+  }
+  j.close(']');
+
+  j.key("draws");
+  j.open('[');
+  if (lpD3DDevice) {
+    for (const SpriteDraw& d : lpD3DDevice->frame_draws()) {
+      j.open('{');
+      j.key("tex");
+      if (const char* n = texture_name(d.tex))
+        j.str(n);
+      else
+        j.null();
+      j.key("src");
+      if (d.has_src) {
+        j.open('[');
+        j.num(d.src.left);
+        j.num(d.src.top);
+        j.num(d.src.right);
+        j.num(d.src.bottom);
+        j.close(']');
+      } else {
+        j.null();
+      }
+      j.key("pos");
+      j.open('[');
+      j.raw(scale_text(d.x));
+      j.raw(scale_text(d.y));
+      j.close(']');
+      char tint[16];
+      std::snprintf(tint, sizeof tint, "%08" PRIX32, d.tint);
+      j.key("tint");
+      j.str(tint);
+      j.key("scale");
+      j.raw(scale_text(d.scale_x));
+      j.close('}');
+    }
+  }
+  j.close(']');
+
+  j.field("quit", quit);
+  j.key("keys");
+  j.open('[');
+  for (const KeyName& k : kKeys)
+    if (backend::hl::key(k.vk)) j.str(k.name);
+  j.close(']');
+  j.field("rand_calls", crt::rand_calls());
+  j.close('}');
+}
+
+}  // namespace replay
