@@ -19,7 +19,8 @@ bool key(int vk);
 void on_present(std::function<void(int frame)> hook);
 int frames_presented();
 void notify_present();  // called by the graphics layer
-// Asks the window to close (the normal close path); handled by the next message poll.
+// Asks the window to close (the normal close path); handled by the next message poll. Works with
+// the real backend too, for tools that drive the real window.
 void request_close();
 bool take_close_request();
 // Pixels are drawn only when something wants them (screenshots, --raster).

@@ -64,11 +64,8 @@ void post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 
 // Turns what the outside world did since the last look into window messages.
 void pump() {
-  if (backend::headless()) {
-    if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
-    return;
-  }
-  if (!g_video) return;
+  if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
+  if (backend::headless() || !g_video) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     HWND w = (g_window && !g_window->destroyed) ? g_window : nullptr;
@@ -144,15 +141,8 @@ BOOL ShowWindow(HWND hwnd, int) {
   return TRUE;
 }
 
-BOOL UpdateWindow(HWND hwnd) {
-  if (!hwnd || !hwnd->sdl) return hwnd ? TRUE : FALSE;
-  // Paint the white class background until the first frame arrives.
-  if (SDL_Surface* s = SDL_GetWindowSurface(hwnd->sdl)) {
-    SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 255, 255, 255));
-    SDL_UpdateWindowSurface(hwnd->sdl);
-  }
-  return TRUE;
-}
+// The renderer owns the window's pixels from the first frame on; there is nothing to paint before.
+BOOL UpdateWindow(HWND hwnd) { return hwnd ? TRUE : FALSE; }
 
 HWND SetFocus(HWND hwnd) {
   if (hwnd && hwnd->sdl) SDL_RaiseWindow(hwnd->sdl);

@@ -1,0 +1,55 @@
+// Frame pacing of the real backend: runs the game in a real window for a number of frames and
+// reports the presentation intervals and the CPU time the process used.
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "app/backend.h"
+#include "app/winmain.h"
+#include "gfx/pacer.h"
+
+namespace {
+double cpu_seconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
+  if (frames < 10) {
+    std::fprintf(stderr, "usage: mokurin-bench-pacing [FRAMES >= 10]\n");
+    return 2;
+  }
+  std::vector<std::int64_t> stamps;
+  stamps.reserve(static_cast<size_t>(frames) + 1);
+  double cpu_start = 0.0;
+  backend::select(backend::Kind::real);
+  backend::hl::on_present([&](int frame) {
+    stamps.push_back(gfx::monotonic_ns());
+    if (frame == 1) cpu_start = cpu_seconds();
+    if (frame >= frames) backend::hl::request_close();
+  });
+  int code = WinMain(nullptr, nullptr, nullptr, 1);
+  double cpu = cpu_seconds() - cpu_start;
+  if (stamps.size() < 3) {
+    std::fprintf(stderr, "mokurin-bench-pacing: the game presented only %zu frames\n", stamps.size());
+    return 1;
+  }
+  std::vector<double> ms;
+  for (size_t i = 1; i < stamps.size(); ++i) ms.push_back(static_cast<double>(stamps[i] - stamps[i - 1]) / 1e6);
+  const double wall = static_cast<double>(stamps.back() - stamps.front()) / 1e9;
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const auto within = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.1667 && v < 17.1667; });
+  std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  cpu %.1f %% of a core\n",
+              ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
+              100.0 * static_cast<double>(within) / static_cast<double>(ms.size()), 100.0 * cpu / wall);
+  return code;
+}
