@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
-s16 Comment = 8;
-s16 TIME = 60;
+#include "game/lines.h"
+
+s16 Comment = kLineMenuStart;
+s16 TIME = kRoundSeconds;
 s16 TIME_Slow = 0;
 s16 Score = 0;
 s16 TOTAL = 0;
@@ -40,8 +42,8 @@ s16 ArowX = 0;
 bool Arow_Flg = false;
 
 void ResetGameState() {
-  Comment = 8;
-  TIME = 60;
+  Comment = kLineMenuStart;
+  TIME = kRoundSeconds;
   TIME_Slow = Score = TOTAL = Moku_Q = MokuX = MokuY = 0;
   Game_Start_Flg = Game_Now_Flg = Result_Flg = HowTo_Flg = Answer_Flg = false;
   Answer_Cnt = Answer_Flg_o_x = 0;

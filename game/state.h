@@ -7,7 +7,8 @@ using s16 = std::int16_t;
 
 // Shared fields.
 extern s16 Comment;  // message-line code 0-16; the menu cursor (8-11) on the title menu
-extern s16 TIME;     // whole seconds left on the round clock
+constexpr s16 kRoundSeconds = 60;
+extern s16 TIME;  // whole seconds left on the round clock
 extern s16 TIME_Slow;
 extern s16 Score;
 extern s16 TOTAL;

@@ -1,3 +1,10 @@
 #include "game/update.h"
 
-void UpdateProc() {}
+#include "game/steps.h"
+
+void UpdateProc() {
+  TitleMenuStep();
+  AnswerStep();
+  RevealStep();
+  PauseStep();
+}

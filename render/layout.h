@@ -13,7 +13,7 @@ constexpr int kBackgroundRepeat = 480;  // the scrolling background's period, in
 constexpr float kPictureScale = 3.8f;
 constexpr Pos kPicture{0, 0};
 constexpr Pos kSidePanel{510, 0};
-constexpr Pos kQuestionNumber{577, 19};        // three places, 17 px apart
+constexpr Pos kQuestionNumber{577, 19};  // three places, 17 px apart
 constexpr int kClockY = 88;
 constexpr int kClockX[5] = {526, 549, 566, 589, 606};  // minutes, tens and ones of seconds and of frames
 constexpr int kDigitPitch = 17;
