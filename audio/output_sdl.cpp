@@ -1,0 +1,56 @@
+#include "audio/output_sdl.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "audio/mixer.h"
+
+namespace audio {
+
+struct SdlOutput {
+  SDL_AudioDeviceID device = 0;
+  int frames = 0;
+};
+
+namespace {
+void pull(void*, Uint8* stream, int len) {
+  mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / (kMixChannels * sizeof(std::int16_t)));
+}
+}  // namespace
+
+SdlOutput* open_sdl_output() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "mokurin: no audio (%s): the game runs silent\n", SDL_GetError());
+    return nullptr;
+  }
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(kMixRate);
+  want.format = AUDIO_S16SYS;
+  want.channels = static_cast<Uint8>(kMixChannels);
+  want.samples = 512;  // low latency, so a cue sounds within the frame it was asked for
+  want.callback = pull;
+  SDL_AudioSpec have{};
+  // SDL converts to whatever the device really runs at; only the buffer size may change.
+  SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (dev == 0) {
+    std::fprintf(stderr, "mokurin: no audio device (%s): the game runs silent\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  auto* out = new SdlOutput{dev, have.samples};
+  SDL_PauseAudioDevice(dev, 0);
+  return out;
+}
+
+void close_sdl_output(SdlOutput* out) {
+  if (!out) return;
+  SDL_CloseAudioDevice(out->device);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  delete out;
+}
+
+int sdl_output_frames(const SdlOutput* out) { return out ? out->frames : 0; }
+
+}  // namespace audio

@@ -1,0 +1,215 @@
+#include "audio/sound.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "app/paths.h"
+#include "audio/mixer.h"
+#include "audio/sound_objects.h"
+#include "audio/wave_read.h"
+
+IDirectSound8* lpDSound = nullptr;
+IDirectSoundBuffer* lpSPrimary = nullptr;
+IDirectSoundBuffer8* lpSBGM_001 = nullptr;
+IDirectSoundBuffer8* lpSSE_001[3] = {};
+IDirectSoundBuffer8* lpSSE_002 = nullptr;
+IDirectSoundBuffer8* lpSSE_004[3] = {};
+IDirectSoundBuffer8* lpSSE_005[3] = {};
+IDirectSoundBuffer8* lpSSE_006 = nullptr;
+IDirectSoundBuffer8* lpSSE_007 = nullptr;
+
+namespace {
+
+sound::CueListener g_listener = nullptr;
+
+constexpr int kVoices = 3;
+constexpr DWORD kEffectFlags =
+    DSBCAPS_CTRLFREQUENCY | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME | DSBCAPS_GLOBALFOCUS | DSBCAPS_GETCURRENTPOSITION2;
+
+// The cue table, in the order of enum Cue: a voice pool of three or one single buffer.
+struct CueSound {
+  IDirectSoundBuffer8** buffers;
+  bool pooled;
+};
+const CueSound kCueSounds[] = {
+    {lpSSE_001, true},    // menu move
+    {&lpSSE_002, false},  // confirm
+    {lpSSE_004, true},    // correct
+    {lpSSE_005, true},    // wrong
+    {&lpSSE_006, false},  // tick
+    {&lpSSE_007, false},  // go
+};
+
+void Warn(const char* fname, const std::string& what) {
+  std::fprintf(stderr, "mokurin: sound %s %s: it stays silent\n", fname, what.c_str());
+}
+
+// What the data chunk can really supply: its declared size, cut at the end of the file. A file
+// that claims more than it holds must not make us allocate or lock memory it cannot fill.
+DWORD DataBytesInFile(CWaveSoundRead& reader) {
+  const LONG end = mmioSeek(reader.fileHandle, 0, SEEK_END);
+  const LONG start = mmioSeek(reader.fileHandle, static_cast<LONG>(reader.dataChunk.dwDataOffset), SEEK_SET);
+  if (end < 0 || start < 0 || end < start) return 0;
+  return std::min(reader.dataChunk.cksize, static_cast<DWORD>(end - start));
+}
+
+void FillVoice(IDirectSoundBuffer8** pool, int slot) {
+  if (!lpDSound || !pool[0]) return;
+  IDirectSoundBuffer* dup = nullptr;
+  lpDSound->DuplicateSoundBuffer(pool[0], &dup);
+  if (!dup) return;
+  dup->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(&pool[slot]));
+  dup->Release();
+  if (pool[slot]) pool[slot]->set_name(pool[0]->name() + " voice " + std::to_string(slot));
+}
+
+template <class T>
+void ReleaseObject(T*& object) {
+  if (object) object->Release();
+  object = nullptr;
+}
+
+}  // namespace
+
+const char* CueName(Cue cue) {
+  static const char* const names[] = {"menu", "confirm", "correct", "wrong", "tick", "go"};
+  return names[static_cast<int>(cue)];
+}
+
+void SoundSetUp(HWND hwnd) {
+  DirectSoundCreate8(nullptr, &lpDSound, nullptr);
+  if (!lpDSound) return;  // no audio device: the game runs silent
+  lpDSound->SetCooperativeLevel(hwnd, DSSCL_PRIORITY);
+
+  DSBUFFERDESC desc{};
+  desc.dwSize = sizeof(DSBUFFERDESC);
+  desc.dwFlags = DSBCAPS_PRIMARYBUFFER | DSBCAPS_CTRLPAN | DSBCAPS_CTRLVOLUME;
+  lpDSound->CreateSoundBuffer(&desc, &lpSPrimary, nullptr);
+
+  WAVEFORMATEX wf{};
+  wf.wFormatTag = WAVE_FORMAT_PCM;
+  wf.nChannels = 2;
+  wf.nSamplesPerSec = 44100;
+  wf.nBlockAlign = 4;
+  wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
+  wf.wBitsPerSample = 16;
+  wf.cbSize = 0;
+  if (lpSPrimary) lpSPrimary->SetFormat(&wf);
+}
+
+void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
+  *pDSData = nullptr;
+  if (!lpDSound) return;
+  CWaveSoundRead reader;
+  if (FAILED(reader.Open(fname))) {
+    const bool exists = ::access(paths::resolve(fname).c_str(), R_OK) == 0;
+    Warn(fname, exists ? "is not a WAV file the game can read" : "is missing");
+    return;
+  }
+  const DWORD bytes = DataBytesInFile(reader);
+  if (bytes < reader.dataChunk.cksize)
+    std::fprintf(stderr, "mokurin: sound %s declares %u bytes of samples but holds %u: only those are played\n", fname,
+                 reader.dataChunk.cksize, bytes);
+
+  DSBUFFERDESC desc{};
+  desc.dwSize = sizeof(DSBUFFERDESC);
+  desc.dwFlags = kEffectFlags;
+  desc.dwBufferBytes = bytes;
+  desc.lpwfxFormat = reader.waveFormat;
+  IDirectSoundBuffer* buffer = nullptr;
+  if (FAILED(lpDSound->CreateSoundBuffer(&desc, &buffer, nullptr)) || !buffer) {
+    Warn(fname, "has no sound data the game can hold");
+    return;
+  }
+  buffer->QueryInterface(IID_IDirectSoundBuffer8, reinterpret_cast<void**>(pDSData));
+  buffer->Release();
+  IDirectSoundBuffer8* sb = *pDSData;
+  if (!sb) return;
+  sb->set_name(std::string("sound buffer ") + fname);
+
+  void* ptr1 = nullptr;
+  void* ptr2 = nullptr;
+  DWORD bytes1 = 0, bytes2 = 0;
+  HRESULT hr = sb->Lock(0, bytes, &ptr1, &bytes1, &ptr2, &bytes2, 0);
+  if (hr == DSERR_BUFFERLOST) {
+    sb->Restore();
+    hr = sb->Lock(0, bytes, &ptr1, &bytes1, &ptr2, &bytes2, 0);
+  }
+  if (FAILED(hr)) {
+    Warn(fname, "could not be filled");
+    return;
+  }
+  UINT read = 0;
+  reader.Read(bytes1, static_cast<BYTE*>(ptr1), &read);
+  if (bytes2 != 0) reader.Read(bytes2, static_cast<BYTE*>(ptr2), &read);
+  sb->Unlock(ptr1, bytes1, ptr2, bytes2);
+}
+
+void SoundLoad() {
+  LoadWAVE(&lpSBGM_001, "data\\BGM.WAV");
+  LoadWAVE(&lpSSE_001[0], "data\\SE01.WAV");
+  LoadWAVE(&lpSSE_004[0], "data\\SE04.WAV");
+  LoadWAVE(&lpSSE_005[0], "data\\SE05.WAV");
+  for (int slot = 1; slot < kVoices; ++slot)
+    for (IDirectSoundBuffer8** pool : {lpSSE_001, lpSSE_004, lpSSE_005}) FillVoice(pool, slot);
+  LoadWAVE(&lpSSE_002, "data\\SE02.WAV");
+  LoadWAVE(&lpSSE_006, "data\\SE06.WAV");
+  LoadWAVE(&lpSSE_007, "data\\SE07.WAV");
+}
+
+void SoundRelease() {
+  ReleaseObject(lpSBGM_001);
+  for (int slot = 0; slot < kVoices; ++slot) {
+    ReleaseObject(lpSSE_001[slot]);
+    ReleaseObject(lpSSE_004[slot]);
+    ReleaseObject(lpSSE_005[slot]);
+  }
+  ReleaseObject(lpSSE_002);
+  ReleaseObject(lpSSE_006);
+  ReleaseObject(lpSSE_007);
+  ReleaseObject(lpSPrimary);
+  ReleaseObject(lpDSound);
+}
+
+void MusicKeepAlive() {
+  if (lpSBGM_001) lpSBGM_001->Play(0, 0, DSBPLAY_LOOPING);
+}
+
+void PlayCue(Cue cue) {
+  const CueSound& s = kCueSounds[static_cast<int>(cue)];
+  int voice = -1;
+  if (!s.pooled) {
+    // No status test: a buffer still sounding goes on undisturbed.
+    if (*s.buffers) {
+      (*s.buffers)->Play(0, 0, 0);
+      voice = 0;
+    }
+  } else {
+    for (int i = 0; i < kVoices; ++i) {
+      IDirectSoundBuffer8* b = s.buffers[i];
+      if (!b) continue;
+      DWORD status = 0;
+      b->GetStatus(&status);
+      if (!(status & DSBSTATUS_PLAYING)) {
+        b->Play(0, 0, 0);
+        voice = i;
+        break;
+      }
+    }
+  }
+  if (g_listener) g_listener(cue, voice);
+}
+
+namespace sound {
+void set_cue_listener(CueListener listener) { g_listener = listener; }
+
+void mix_headless_frame(std::vector<std::int16_t>* out) {
+  constexpr std::size_t kFrames = audio::kMixRate / 60;  // one video frame of sound
+  std::int16_t frame[kFrames * audio::kMixChannels];
+  audio::mix(frame, kFrames);
+  if (out) out->insert(out->end(), frame, frame + kFrames * audio::kMixChannels);
+}
+}  // namespace sound
