@@ -112,6 +112,15 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
   if (!backend::headless()) {
     // Without a display the window still exists for the game; creating Direct3D then fails.
     g_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (g_video && !std::getenv("SDL_VIDEODRIVER")) {
+      // SDL falls back to an invisible surface when there is no display; a player would see nothing.
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_SetError("no display to open a window on");
+        g_video = false;
+      }
+    }
     if (g_video) {
       SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
       std::string utf8 = win::sjis_to_utf8(title ? title : "");

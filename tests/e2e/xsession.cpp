@@ -1,0 +1,205 @@
+#include "tests/e2e/xsession.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "gfx/png_write.h"
+
+namespace e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+std::string window_title(Display* d, Window w) {
+  Atom net_name = XInternAtom(d, "_NET_WM_NAME", False);
+  Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long n = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string t;
+  if (XGetWindowProperty(d, w, net_name, 0, 1024, False, utf8, &type, &format, &n, &after, &data) == Success && data) {
+    t.assign(reinterpret_cast<char*>(data), n);
+    XFree(data);
+  }
+  return t;
+}
+
+Window find(Display* d, Window root, const std::string& title) {
+  Window r = 0, parent = 0, *kids = nullptr;
+  unsigned int n = 0;
+  if (!XQueryTree(d, root, &r, &parent, &kids, &n)) return 0;
+  Window found = 0;
+  for (unsigned int i = 0; i < n && !found; ++i) {
+    if (window_title(d, kids[i]) == title) {
+      XWindowAttributes a{};
+      if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable) found = kids[i];
+    }
+    if (!found) found = find(d, kids[i], title);
+  }
+  if (kids) XFree(kids);
+  return found;
+}
+
+int ignore_errors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+XServer::XServer() {
+  XSetErrorHandler(ignore_errors);
+  for (int n = 90 + static_cast<int>(getpid() % 400); n < 1000; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    struct stat st {};
+    if (::stat(lock.c_str(), &st) == 0) continue;
+    name_ = ":" + std::to_string(n);
+    pid_ = fork();
+    if (pid_ == 0) {
+      int devnull = open("/dev/null", O_WRONLY);
+      dup2(devnull, 1);
+      dup2(devnull, 2);
+      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    auto until = Clock::now() + std::chrono::seconds(10);
+    while (Clock::now() < until) {
+      int status = 0;
+      if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        pid_ = -1;
+        break;  // that display was taken after all: try the next
+      }
+      display_ = XOpenDisplay(name_.c_str());
+      if (display_) return;
+      sleep_ms(50);
+    }
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+}
+
+XServer::~XServer() {
+  if (display_) XCloseDisplay(display_);
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+unsigned long XServer::wait_window(const std::string& title, int timeout_ms) {
+  auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (Clock::now() < until) {
+    if (Window w = find(display_, DefaultRootWindow(display_), title)) return w;
+    sleep_ms(30);
+  }
+  return 0;
+}
+
+std::string XServer::title(unsigned long win) { return window_title(display_, win); }
+
+void XServer::client_size(unsigned long win, int* w, int* h) {
+  XWindowAttributes a{};
+  XGetWindowAttributes(display_, win, &a);
+  *w = a.width;
+  *h = a.height;
+}
+
+void XServer::key(unsigned long win, const std::string& keysym, bool down) {
+  XSetInputFocus(display_, win, RevertToParent, CurrentTime);
+  KeySym sym = XStringToKeysym(keysym.c_str());
+  KeyCode code = XKeysymToKeycode(display_, sym);
+  XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+  XFlush(display_);
+}
+
+void XServer::tap(unsigned long win, const std::string& keysym, int hold_ms) {
+  key(win, keysym, true);
+  sleep_ms(hold_ms);
+  key(win, keysym, false);
+}
+
+void XServer::close(unsigned long win) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = win;
+  e.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, win, False, NoEventMask, &e);
+  XFlush(display_);
+}
+
+void XServer::resize(unsigned long win, int w, int h) {
+  XResizeWindow(display_, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XFlush(display_);
+}
+
+std::vector<std::uint32_t> XServer::shot(unsigned long win, int* w, int* h) {
+  client_size(win, w, h);
+  std::vector<std::uint32_t> px;
+  XImage* img = XGetImage(display_, win, 0, 0, static_cast<unsigned>(*w), static_cast<unsigned>(*h), AllPlanes, ZPixmap);
+  if (!img) return px;
+  px.resize(static_cast<size_t>(*w) * static_cast<size_t>(*h));
+  for (int y = 0; y < *h; ++y)
+    for (int x = 0; x < *w; ++x)
+      px[static_cast<size_t>(y * *w + x)] = 0xFF000000u | static_cast<std::uint32_t>(XGetPixel(img, x, y) & 0xFFFFFF);
+  XDestroyImage(img);
+  return px;
+}
+
+Process::Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (chdir(dir.c_str()) != 0) _exit(126);
+    for (const std::string& kv : env) putenv(strdup(kv.c_str()));
+    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+Process::~Process() {
+  if (running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool Process::running() {
+  if (pid_ <= 0 || status_ != -1) return false;
+  int st = 0;
+  if (waitpid(pid_, &st, WNOHANG) == pid_) {
+    status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    return false;
+  }
+  return true;
+}
+
+int Process::wait(int timeout_ms) {
+  auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (running() && Clock::now() < until) sleep_ms(10);
+  return running() ? -1 : status_;
+}
+
+bool save_png(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h) {
+  std::string err;
+  return !px.empty() && gfx::write_png(path, px.data(), w, h, false, &err);
+}
+
+}  // namespace e2e

@@ -1,0 +1,56 @@
+// A private X server (Xvfb) and the game running on it, driven like a player: real key events
+// through XTest, the window manager's close request, screenshots of the window.
+#pragma once
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace e2e {
+
+class XServer {
+ public:
+  XServer();  // starts Xvfb on a free display; check ok()
+  ~XServer();
+  bool ok() const { return display_ != nullptr; }
+  const std::string& name() const { return name_; }
+
+  // Waits for a top-level window whose title is exactly title; 0 when none came in time.
+  unsigned long wait_window(const std::string& title, int timeout_ms);
+  std::string title(unsigned long win);
+  void client_size(unsigned long win, int* w, int* h);
+  // Presses or releases a key by its X keysym name ("Return", "Left", "1", "space", "Escape").
+  void key(unsigned long win, const std::string& keysym, bool down);
+  void tap(unsigned long win, const std::string& keysym, int hold_ms = 80);
+  void close(unsigned long win);  // WM_DELETE_WINDOW, as a window manager sends it
+  void resize(unsigned long win, int w, int h);
+  // The window's client area as 0xAARRGGBB pixels.
+  std::vector<std::uint32_t> shot(unsigned long win, int* w, int* h);
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  ::_XDisplay* display_ = nullptr;
+};
+
+// A child process with its own environment; exit status once it has ended.
+class Process {
+ public:
+  Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env);
+  ~Process();
+  // Waits up to timeout_ms for the process to end; returns its exit code, or -1 if still running.
+  int wait(int timeout_ms);
+  bool running();
+  pid_t pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = -1;
+};
+
+bool save_png(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h);
+
+}  // namespace e2e
