@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "app/paths.h"
@@ -17,6 +17,10 @@ struct MmioFile {
 };
 
 namespace {
+
+// Offsets are 32-bit signed, as the multimedia file functions have them.
+constexpr long long kMaxOffset = std::numeric_limits<LONG>::max();
+constexpr long long kNoEnd = std::numeric_limits<long long>::max();
 
 long long position(const MMIOINFO& i) { return i.lBufOffset + (i.pchNext - i.pchBuffer); }
 
@@ -32,7 +36,7 @@ bool fill(MmioFile* h, long long pos) {
     return false;
   }
   i.pchEndRead = i.pchBuffer + n;
-  i.lDiskOffset = static_cast<LONG>(pos + static_cast<long long>(n));
+  i.lDiskOffset = static_cast<LONG>(std::min(pos + static_cast<long long>(n), kMaxOffset));
   return true;
 }
 
@@ -118,7 +122,7 @@ LONG mmioSeek(HMMIO h, LONG offset, int origin) {
       return -1;
   }
   const long long target = base + offset;
-  if (target < 0 || target > LONG_MAX) return -1;
+  if (target < 0 || target > kMaxOffset) return -1;
   if (target >= i.lBufOffset && target <= i.lBufOffset + (i.pchEndRead - i.pchBuffer)) {
     i.pchNext = i.pchBuffer + (target - i.lBufOffset);
   } else {
@@ -134,10 +138,10 @@ MMRESULT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* parent, UINT flags) 
   if (search != 0 && search != MMIO_FINDCHUNK && search != MMIO_FINDRIFF && search != MMIO_FINDLIST)
     return MMSYSERR_INVALPARAM;
   // 64-bit arithmetic throughout: sizes in a hostile file may claim up to 4 GiB.
-  const long long end = parent ? static_cast<long long>(parent->dwDataOffset) + parent->cksize : LLONG_MAX;
+  const long long end = parent ? static_cast<long long>(parent->dwDataOffset) + parent->cksize : kNoEnd;
   long long pos = position(h->info);
   for (;;) {
-    if (pos + 8 > end || pos + 8 > LONG_MAX) return MMIOERR_CHUNKNOTFOUND;
+    if (pos + 8 > end || pos + 8 > kMaxOffset) return MMIOERR_CHUNKNOTFOUND;
     unsigned char head[8];
     if (mmioSeek(h, static_cast<LONG>(pos), SEEK_SET) < 0 || !read_exact(h, head, 8)) return MMIOERR_CHUNKNOTFOUND;
     MMCKINFO found{le32(head), le32(head + 4), 0, static_cast<DWORD>(pos + 8), 0};
@@ -160,7 +164,7 @@ MMRESULT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* parent, UINT flags) 
 MMRESULT mmioAscend(HMMIO h, MMCKINFO* ck, UINT) {
   if (!h || !ck) return MMSYSERR_INVALPARAM;
   const long long after = static_cast<long long>(ck->dwDataOffset) + ck->cksize + (ck->cksize & 1);
-  if (after > LONG_MAX || mmioSeek(h, static_cast<LONG>(after), SEEK_SET) < 0) return MMIOERR_CANNOTSEEK;
+  if (after > kMaxOffset || mmioSeek(h, static_cast<LONG>(after), SEEK_SET) < 0) return MMIOERR_CANNOTSEEK;
   return MMSYSERR_NOERROR;
 }
 
