@@ -58,8 +58,9 @@ void EnterStage() {
 
 void ResultOverlay() {
   DimPictureArea();
-  // The count stops at the last stage: the finished sheet may stay for hours on the title menu,
-  // and a count that went on would wrap and run the stages (and lower TOTAL) again.
+  // The count stops at the last stage: the finished sheet may stay for hours on the title menu.
+  // A 16-bit count that went on would wrap after some nine minutes, hiding the numbers, and
+  // after some eighteen run the stages again: TOTAL lowered to -1, the cursor sent back to 8.
   if (Result_Cnt < kBackToMenu) {
     ++Result_Cnt;
     EnterStage();
