@@ -128,7 +128,63 @@ bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::
   return true;
 }
 
+namespace {
+std::uint32_t read_le(const unsigned char* p, int n) {
+  std::uint32_t v = 0;
+  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// SDL's reader believes the header's size; look first, so that a file claiming a huge picture
+// (or far more pixels than it holds) is refused before anything is allocated for it.
+bool bmp_header_sane(const std::string& path, std::string* why) {
+  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  unsigned char h[54] = {};
+  const size_t n = f ? std::fread(h, 1, sizeof h, f.get()) : 0;
+  if (n < 26 || h[0] != 'B' || h[1] != 'M') {
+    *why = "not a BMP file";
+    return false;
+  }
+  std::fseek(f.get(), 0, SEEK_END);
+  const long file_size = std::ftell(f.get());
+  const std::uint32_t offset = read_le(h + 10, 4), dib = read_le(h + 14, 4);
+  long long w = 0, ht = 0, bpp = 0, compression = 0;
+  if (dib == 12) {
+    w = read_le(h + 18, 2);
+    ht = read_le(h + 20, 2);
+    bpp = read_le(h + 24, 2);
+  } else {
+    if (n < 34) {
+      *why = "truncated BMP header";
+      return false;
+    }
+    w = static_cast<std::int32_t>(read_le(h + 18, 4));
+    ht = static_cast<std::int32_t>(read_le(h + 22, 4));
+    bpp = read_le(h + 28, 2);
+    compression = read_le(h + 30, 4);
+  }
+  if (ht < 0) ht = -ht;
+  if (w <= 0 || ht <= 0 || w > kMaxSide || ht > kMaxSide || w * ht > (1ll << 25)) {
+    *why = "BMP size " + std::to_string(w) + " x " + std::to_string(ht) + " is not acceptable";
+    return false;
+  }
+  if (compression == 0 || compression == 3) {
+    const long long stride = ((w * bpp + 31) / 32) * 4;
+    if (bpp <= 0 || offset > static_cast<std::uint64_t>(file_size) || stride * ht > file_size - static_cast<long long>(offset)) {
+      *why = "BMP file is shorter than its picture";
+      return false;
+    }
+  }
+  return true;
+}
+}  // namespace
+
 bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
+  std::string why;
+  if (!bmp_header_sane(path, &why)) {
+    if (error) *error = path + ": " + why;
+    return false;
+  }
   SDL_Surface* s = SDL_LoadBMP(path.c_str());
   if (!s) {
     if (error) *error = path + ": " + SDL_GetError();

@@ -84,7 +84,16 @@ TEST_F(Textures, BadFilesLeaveTheSlotEmpty) {
   std::string whole = testkit::read_file(dir_ + "/whole.png");
   testkit::write_file(dir_ + "/truncated.png", whole.substr(0, whole.size() / 2));
   testkit::write_file(dir_ + "/truncated.bmp", std::string("BM") + std::string(20, '\0'));
-  for (const char* n : {"missing.png", "empty.png", "text.png", "truncated.png", "truncated.bmp"})
+  // Headers that claim far more picture than the file holds (found by fuzzing: SDL's reader
+  // would allocate for the claim).
+  auto bmp_header = [](std::uint32_t w, std::uint32_t h) {
+    return "BM" + testkit::le32(54) + testkit::le32(0) + testkit::le32(54) + testkit::le32(40) + testkit::le32(w) +
+           testkit::le32(h) + testkit::le16(1) + testkit::le16(24) + testkit::le32(0) + testkit::le32(0) +
+           std::string(16, '\0');
+  };
+  testkit::write_file(dir_ + "/huge.bmp", bmp_header(100000, 100000) + std::string(64, 'x'));
+  testkit::write_file(dir_ + "/short.bmp", bmp_header(64, 64) + std::string(64, 'x'));
+  for (const char* n : {"missing.png", "empty.png", "text.png", "truncated.png", "truncated.bmp", "huge.bmp", "short.bmp"})
     EXPECT_EQ(load(n, 64, 64), nullptr) << n;
 }
 
