@@ -1,0 +1,244 @@
+#include "tools/assetgen/canvas.h"
+
+#include <cairo-ft.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "gfx/png_write.h"
+
+namespace assetgen {
+
+Canvas::Canvas(int w, int h)
+    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
+  cairo_font_options_t* opt = cairo_font_options_create();
+  cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr_, opt);
+  cairo_font_options_destroy(opt);
+  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+}
+
+Canvas::~Canvas() {
+  cairo_destroy(cr_);
+  cairo_surface_destroy(surface_);
+}
+
+std::uint32_t Canvas::raw(int x, int y) const {
+  const unsigned char* d = cairo_image_surface_get_data(surface_);
+  const int stride = cairo_image_surface_get_stride(surface_);
+  return *reinterpret_cast<const std::uint32_t*>(d + y * stride + x * 4);
+}
+
+namespace {
+std::uint32_t unpremultiply(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 0) return 0;
+  auto ch = [&](int shift) {
+    const std::uint32_t c = (p >> shift) & 0xFF;
+    return std::min<std::uint32_t>(255, (c * 255 + a / 2) / a);
+  };
+  return a << 24 | ch(16) << 16 | ch(8) << 8 | ch(0);
+}
+}  // namespace
+
+Image Canvas::straight() const {
+  cairo_surface_flush(surface_);
+  Image img(w_, h_, 0);
+  for (int y = 0; y < h_; ++y)
+    for (int x = 0; x < w_; ++x) img.at(x, y) = unpremultiply(raw(x, y));
+  return img;
+}
+
+const char* font_path(Font font) {
+  switch (font) {
+    case Font::Title:
+      return "/usr/share/fonts/opentype/mplus/Mplus1-Black.otf";
+    case Font::Heavy:
+      return "/usr/share/fonts/opentype/mplus/Mplus1-ExtraBold.otf";
+    case Font::Bold:
+      return "/usr/share/fonts/opentype/mplus/Mplus1-Bold.otf";
+    case Font::Round:
+      return "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+    case Font::Symbol:  // arrows
+      return "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  }
+  return "";
+}
+
+namespace {
+struct FontCache {
+  FT_Library lib = nullptr;
+  std::array<cairo_font_face_t*, 5> faces{};
+  FontCache() {
+    if (FT_Init_FreeType(&lib)) throw std::runtime_error("FreeType does not start");
+  }
+  ~FontCache() {
+    // Faces stay with Cairo's own cache until exit; nothing to free that matters.
+  }
+  cairo_font_face_t* get(Font font) {
+    auto& face = faces[static_cast<size_t>(font)];
+    if (face) return face;
+    FT_Face ft = nullptr;
+    if (FT_New_Face(lib, font_path(font), 0, &ft))
+      throw std::runtime_error(std::string("missing font ") + font_path(font) + " (run scripts/setup.sh)");
+    face = cairo_ft_font_face_create_for_ft_face(ft, 0);
+    return face;
+  }
+};
+FontCache& fonts() {
+  static FontCache cache;
+  return cache;
+}
+}  // namespace
+
+void use_font(cairo_t* cr, Font font, double size) {
+  cairo_set_font_face(cr, fonts().get(font));
+  cairo_set_font_size(cr, size);
+}
+
+void rgb(cairo_t* cr, std::uint32_t c, double alpha) {
+  cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
+}
+
+void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
+  r = std::min({r, w / 2, h / 2});
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+  cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+  cairo_close_path(cr);
+}
+
+double text_width(cairo_t* cr, const std::string& text) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  return e.x_advance;
+}
+
+void text_centered(cairo_t* cr, const std::string& text, double cx, double cy) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  cairo_move_to(cr, cx - e.x_bearing - e.width / 2, cy - e.y_bearing - e.height / 2);
+  cairo_show_text(cr, text.c_str());
+}
+
+double fit_size(cairo_t* cr, Font font, const std::string& text, double size, double min_size, double max_w) {
+  for (double s = size; s >= min_size - 1e-9; s -= 0.5) {
+    use_font(cr, font, s);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, text.c_str(), &e);
+    if (e.width <= max_w) return s;
+  }
+  return 0;
+}
+
+void outlined_text(cairo_t* cr, const std::string& text, double cx, double cy, std::uint32_t fill,
+                   std::uint32_t outline, double outline_w) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  cairo_move_to(cr, cx - e.x_bearing - e.width / 2, cy - e.y_bearing - e.height / 2);
+  cairo_text_path(cr, text.c_str());
+  rgb(cr, outline);
+  cairo_set_line_width(cr, outline_w * 2);
+  cairo_stroke_preserve(cr);
+  rgb(cr, fill);
+  cairo_fill(cr);
+}
+
+void place_keyed(Image& atlas, int x, int y, const Canvas& art, double cut, const Image* matte, int mx, int my) {
+  cairo_surface_flush(art.surface());
+  const std::uint32_t cut_a = static_cast<std::uint32_t>(std::lround(cut * 255));
+  for (int j = 0; j < art.height(); ++j)
+    for (int i = 0; i < art.width(); ++i) {
+      const std::uint32_t p = art.raw(i, j);
+      const std::uint32_t a = p >> 24;
+      std::uint32_t out;
+      if (a < cut_a || a == 0) {
+        out = kMagenta;
+      } else if (matte) {
+        const std::uint32_t m = matte->at(mx + i, my + j);
+        auto ch = [&](int s) {
+          return std::min<std::uint32_t>(255, ((p >> s) & 0xFF) + ((m >> s) & 0xFF) * (255 - a) / 255);
+        };
+        out = 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+      } else {
+        out = unpremultiply(p) | 0xFF000000u;
+      }
+      atlas.at(x + i, y + j) = out;
+    }
+}
+
+void place_opaque(Image& atlas, int x, int y, const Canvas& art) {
+  cairo_surface_flush(art.surface());
+  for (int j = 0; j < art.height(); ++j)
+    for (int i = 0; i < art.width(); ++i) atlas.at(x + i, y + j) = unpremultiply(art.raw(i, j)) | 0xFF000000u;
+}
+
+void keep_off_magenta(Image& atlas) {
+  for (auto& p : atlas.px) {
+    if (p == kMagenta) continue;
+    const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    if (r > 160 && b > 160 && g < 96) p = (p & 0xFFFF00FFu) | 96u << 8;
+  }
+}
+
+bool write_bmp24(const std::string& path, const Image& img, std::string* error) {
+  const std::uint32_t row = static_cast<std::uint32_t>((img.width * 3 + 3) & ~3);
+  const std::uint32_t data = row * static_cast<std::uint32_t>(img.height);
+  std::vector<unsigned char> out;
+  auto u16 = [&](std::uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+  };
+  auto u32 = [&](std::uint32_t v) {
+    u16(v & 0xFFFF);
+    u16(v >> 16);
+  };
+  out.push_back('B');
+  out.push_back('M');
+  u32(54 + data);
+  u32(0);
+  u32(54);
+  u32(40);
+  u32(static_cast<std::uint32_t>(img.width));
+  u32(static_cast<std::uint32_t>(img.height));  // bottom-up rows
+  u16(1);
+  u16(24);
+  u32(0);
+  u32(data);
+  u32(2835);
+  u32(2835);
+  u32(0);
+  u32(0);
+  for (int y = img.height - 1; y >= 0; --y) {
+    for (int x = 0; x < img.width; ++x) {
+      const std::uint32_t p = img.at(x, y);
+      out.push_back(static_cast<unsigned char>(p));
+      out.push_back(static_cast<unsigned char>(p >> 8));
+      out.push_back(static_cast<unsigned char>(p >> 16));
+    }
+    for (std::uint32_t pad = static_cast<std::uint32_t>(img.width) * 3; pad < row; ++pad) out.push_back(0);
+  }
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
+  if (!f || std::fwrite(out.data(), 1, out.size(), f.get()) != out.size()) {
+    if (error) *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+bool write_png(const std::string& path, const Image& img, bool alpha, std::string* error) {
+  return gfx::write_png(path, img.px.data(), img.width, img.height, alpha, error);
+}
+
+}  // namespace assetgen

@@ -1,0 +1,13 @@
+// The interface art: the UI atlas (data01.bmp), the scrolling background and the icon.
+#pragma once
+#include "tools/assetgen/canvas.h"
+
+namespace assetgen {
+
+Image ui_atlas();      // 1024 x 1024, magenta where nothing is drawn
+Image background();    // 640 x 480, tiles every 480 rows
+Image icon(int size);  // Mokurin on a round badge
+// The side panel alone (130 x 480), the surface the panel's elements are matted onto.
+Image side_panel();
+
+}  // namespace assetgen
