@@ -1,0 +1,359 @@
+// The generated data folder: the question bank against the answer keys, the atlases where the game
+// cuts them, the colour key's hard edges, the sounds' formats and the music's seam, and that the
+// generator gives the same bytes every time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "audio/wave_read.h"
+#include "game/answer_keys.h"
+#include "gfx/image_load.h"
+#include "render/atlas.h"
+#include "render/layout.h"
+#include "tests/testkit/fixtures.h"
+#include "tests/testkit/replay_run.h"
+#include "tools/assetgen/bank.h"
+
+namespace fs = std::filesystem;
+using assetgen::Question;
+
+namespace {
+
+const std::string kData = MOKURIN_GENERATED_DATA;
+constexpr std::uint32_t kKey = 0xFFFF00FF;
+
+std::vector<Question> repo_bank() { return assetgen::parse_bank(testkit::read_file(MOKURIN_BANK)); }
+
+gfx::Image load(const std::string& name) {
+  gfx::Image img;
+  std::string err;
+  EXPECT_TRUE(gfx::decode_image(kData + "/" + name, 0, 0, &img, &err)) << err;
+  return img;
+}
+
+std::uint32_t texel(const gfx::Image& img, int x, int y) {
+  return img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + static_cast<size_t>(x)] | 0xFF000000u;
+}
+
+// Share of the rectangle's texels that are not the colour key.
+double coverage(const gfx::Image& img, const RECT& r) {
+  long art = 0, all = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x, ++all) art += texel(img, x, y) != kKey;
+  return all ? static_cast<double>(art) / static_cast<double>(all) : 0;
+}
+
+TEST(AssetBank, EveryAnswerIsComputedAtItsKeysPosition) {
+  const auto bank = repo_bank();
+  ASSERT_EQ(bank.size(), kAnswerKeys.size());
+  std::map<std::string, int> kinds;
+  for (size_t i = 0; i < bank.size(); ++i) {
+    const Question& q = bank[i];
+    EXPECT_EQ(q.number, static_cast<int>(i) + 1);
+    const auto s = assetgen::solve(q);
+    EXPECT_EQ(s.position, kAnswerKeys[i]) << "question " << q.number;
+    EXPECT_FALSE(s.explanation.empty());
+    ++kinds[q.kind == "sub" || q.kind == "mul" ? "add" : q.kind];
+  }
+  EXPECT_GE(kinds.size(), 8u);
+  EXPECT_TRUE(assetgen::check_bank(bank, kAnswerKeys.data(), kAnswerKeys.size()).empty());
+}
+
+TEST(AssetBank, CountingAnswersAreTheItemsDrawn) {
+  // The count comes from the spots the picture is drawn at, whatever number the bank wrote.
+  for (int n = 1; n <= 15; ++n) {
+    const auto spots = assetgen::scatter(n, 120, 70);
+    ASSERT_EQ(spots.size(), static_cast<size_t>(n));
+    for (size_t i = 0; i < spots.size(); ++i)
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_GT(std::hypot(spots[i].x - spots[j].x, spots[i].y - spots[j].y), 10.0) << n << " items overlap";
+  }
+}
+
+TEST(AssetBank, FaultyQuestionsAreReported) {
+  const std::int16_t keys[1] = {2};
+  struct Case {
+    const char* line;
+    const char* complaint;
+  };
+  const Case cases[] = {
+      {"1 add 3 4 | 7 | 6 | 8 | 9", "game expects 2"},  // right sum, wrong place
+      {"1 add 3 4 | 6 | 8 | 5 | 9", "0 choices"},
+      {"1 add 3 4 | 6 | 7 | 7 | 9", "same"},
+      {"1 count star 5 | 4 | 6 | 3 | 2", "0 choices"},
+      {"1 seq 1 2 4 7 | 9 | 11 | 10 | 12", "steady step"},
+      {"1 fraction circle 4 2 | 1/4 | 2/4 | 1/2 | 3/4", "2 choices"},  // 2/4 and 1/2 are one value
+      {"1 biggest circle 12 20 20 9", "tie"},
+      {"1 odd circle:red square:red circle:blue circle:red", "differs"},
+      {"1 flag h:red,white = h:red,white h:red,white v:red,white h:white,red", "exactly one"},
+      {"1 clock 3 07 | 3:00 | 3:07 | 3:15 | 3:30", "five-minute"},
+      {"1 paint red | a | b | c | d", "unknown kind"},
+      {"2 add 3 4 | 6 | 7 | 8 | 9", "belongs"},
+  };
+  for (const auto& c : cases) {
+    const auto problems = assetgen::check_bank(assetgen::parse_bank(c.line), keys, 1);
+    ASSERT_FALSE(problems.empty()) << c.line;
+    EXPECT_NE(problems[0].find(c.complaint), std::string::npos) << c.line << " -> " << problems[0];
+  }
+  EXPECT_TRUE(assetgen::check_bank(assetgen::parse_bank("1 add 3 4 | 6 | 7 | 8 | 9"), keys, 1).empty());
+}
+
+TEST(AssetGenerator, RefusesABrokenBankAndWritesNothing) {
+  const std::string dir = testkit::temp_dir();
+  // The real bank with the first two choices of question 1 swapped.
+  std::istringstream in(testkit::read_file(MOKURIN_BANK));
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("1 ", 0) == 0) {
+      std::vector<std::string> parts;
+      std::istringstream ls(line);
+      for (std::string part; std::getline(ls, part, '|');) parts.push_back(part);
+      ASSERT_EQ(parts.size(), 5u);
+      std::swap(parts[1], parts[2]);
+      line = parts[0] + "|" + parts[1] + "|" + parts[2] + "|" + parts[3] + "|" + parts[4];
+    }
+    text += line + "\n";
+  }
+  testkit::write_file(dir + "/bank.txt", text);
+  std::string err;
+  const int rc = testkit::run_command(std::string(MOKURIN_ASSETGEN) + " " + dir + "/bank.txt " + dir + "/data", &err);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(err.find("question 1: the answer is choice"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir + "/data/data01.bmp"));
+  fs::remove_all(dir);
+}
+
+TEST(AssetGenerator, TwoRunsGiveTheSameBytesAsTheBuild) {
+  const std::string a = testkit::temp_dir(), b = testkit::temp_dir();
+  for (const auto& d : {a, b})
+    ASSERT_EQ(testkit::run_command(std::string(MOKURIN_ASSETGEN) + " " + MOKURIN_BANK + " " + d + "/data " + d +
+                                   "/mokurin.png"),
+              0);
+  int files = 0;
+  for (const auto& e : fs::directory_iterator(kData)) {
+    const std::string name = e.path().filename().string();
+    const std::string built = testkit::read_file(e.path().string());
+    EXPECT_EQ(testkit::read_file(a + "/data/" + name), built) << name;
+    EXPECT_EQ(testkit::read_file(b + "/data/" + name), built) << name;
+    ++files;
+  }
+  EXPECT_EQ(files, 11);
+  EXPECT_EQ(testkit::read_file(a + "/mokurin.png"), testkit::read_file(b + "/mokurin.png"));
+  fs::remove_all(a);
+  fs::remove_all(b);
+}
+
+TEST(AssetUiAtlas, IsA24BitBmpWithArtInEveryRectangle) {
+  const std::string raw = testkit::read_file(kData + "/data01.bmp");
+  ASSERT_GE(raw.size(), 54u);
+  EXPECT_EQ(raw.substr(0, 2), "BM");
+  EXPECT_EQ(static_cast<unsigned char>(raw[28]), 24);  // bits per pixel
+  const gfx::Image ui = load("data01.bmp");
+  ASSERT_EQ(ui.width, 1024);
+  ASSERT_EQ(ui.height, 1024);
+
+  // Opaque panels: drawn as the base layer and as the dimming layers.
+  EXPECT_EQ(coverage(ui, atlas::kBackdrop), 1.0);
+  EXPECT_EQ(coverage(ui, atlas::kSidePanel), 1.0);
+  struct Want {
+    const char* what;
+    RECT r;
+    double min;
+  };
+  std::vector<Want> wants = {
+      {"right arrow", atlas::kRightArrow, 0.4},   {"left arrow", atlas::kLeftArrow, 0.4},
+      {"circle", atlas::kCorrectMark, 0.2},       {"cross", atlas::kWrongMark, 0.2},
+      {"how-to sheet", atlas::kHowToSheet, 0.95}, {"result sheet", atlas::ResultSheet(480), 0.9}};
+  for (int d = 0; d < atlas::kDigitCount; ++d) wants.push_back({"digit", atlas::Digit(d), 0.9});
+  for (int c = 0; c < atlas::kMessageLineCount; ++c) wants.push_back({"message line", atlas::MessageLine(c), 0.75});
+  for (int f = 0; f < atlas::kCharaFrameCount; ++f) wants.push_back({"character", atlas::CharaFrame(f), 0.3});
+  for (const auto& w : wants) EXPECT_GE(coverage(ui, w.r), w.min) << w.what << " at " << w.r.left << "," << w.r.top;
+
+  // Each message line's 25th row is the next cell's first row: it stays clear throughout.
+  for (int c = 0; c < atlas::kMessageLineCount; ++c) {
+    const RECT r = atlas::MessageLine(c);
+    EXPECT_EQ(coverage(ui, {r.left, r.bottom - 1, r.right, r.bottom}), 0.0) << "line " << c;
+  }
+  // The four character frames differ only where the eyes close.
+  EXPECT_NE(texel(ui, 110 + 41, 480 + 58), texel(ui, 330 + 41, 480 + 58));
+}
+
+TEST(AssetUiAtlas, ResultSheetIsOpenWhereItsNumbersGo) {
+  const gfx::Image ui = load("data01.bmp");
+  const RECT sheet = atlas::ResultSheet(atlas::kResultSheetHeight);
+  for (const auto& at : {layout::kResultAnswered, layout::kResultCorrect, layout::kResultPercent}) {
+    const int x = sheet.left + at.x - layout::kResultSheet.x;
+    EXPECT_EQ(coverage(ui, {x, at.y, x + 3 * layout::kDigitPitch, at.y + 28}), 0.0) << at.y;
+    // ... and has a label beside them.
+    EXPECT_GT(coverage(ui, {sheet.left + 12, at.y, x - 2, at.y + 28}), 0.9);
+  }
+}
+
+TEST(AssetUiAtlas, NoPinkFringeAgainstTheColourKey) {
+  const gfx::Image ui = load("data01.bmp");
+  int near = 0;
+  for (int y = 0; y < ui.height; ++y)
+    for (int x = 0; x < ui.width; ++x) {
+      const std::uint32_t p = texel(ui, x, y);
+      if (p == kKey) continue;
+      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      const bool pinkish = r > 150 && b > 150 && g < 100;
+      bool by_key = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int u = x + dx, v = y + dy;
+          if (u >= 0 && v >= 0 && u < ui.width && v < ui.height && texel(ui, u, v) == kKey) by_key = true;
+        }
+      if (pinkish && by_key) ++near;
+      EXPECT_FALSE(pinkish) << "texel " << x << "," << y << " is nearly the colour key";
+      if (near > 5) return;
+    }
+}
+
+TEST(AssetPictures, BothAtlasesHoldEveryQuestionAndTheAnswerDiffers) {
+  const gfx::Image q = load("Mokurin02.png"), a = load("Mokurin03.png");
+  ASSERT_EQ(q.width, 2048);
+  ASSERT_EQ(q.height, 2048);
+  ASSERT_EQ(a.width, 2048);
+  ASSERT_EQ(a.height, 2048);
+  for (int n = 1; n <= 93; ++n) {
+    const RECT r = atlas::PictureCell(n).rect;
+    std::map<std::uint32_t, int> colours;
+    long differ = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) {
+        ++colours[texel(q, x, y)];
+        differ += texel(q, x, y) != texel(a, x, y);
+        EXPECT_NE(texel(q, x, y), kKey);
+      }
+    EXPECT_GT(colours.size(), 40u) << "question " << n << " looks empty";
+    EXPECT_GT(differ, 400) << "answer " << n << " is not marked";
+  }
+}
+
+TEST(AssetBackground, TilesEvery480Rows) {
+  const gfx::Image bg = load("Background.png");
+  EXPECT_GE(bg.width, 640);
+  ASSERT_EQ(bg.height % layout::kBackgroundRepeat, 0);
+  // Its top row continues its bottom row: compare the seam with rows inside the picture.
+  auto row_gap = [&](int y0, int y1) {
+    long d = 0;
+    for (int x = 0; x < 640; ++x) {
+      const std::uint32_t p = bg.texels[static_cast<size_t>(y0 * bg.width + x)],
+                          q = bg.texels[static_cast<size_t>(y1 * bg.width + x)];
+      d += std::abs(static_cast<int>(p >> 24) - static_cast<int>(q >> 24));
+    }
+    return d;
+  };
+  long inside = 0;
+  for (int y = 1; y < bg.height; ++y) inside = std::max(inside, row_gap(y - 1, y));
+  EXPECT_LE(row_gap(bg.height - 1, 0), inside);
+  long opaque = 0;
+  for (auto t : bg.texels) opaque += (t >> 24) > 0;
+  EXPECT_GT(opaque, 2000);                                     // there is something to see
+  EXPECT_LT(opaque, static_cast<long>(bg.texels.size()) / 2);  // and it stays faint
+}
+
+struct Pcm {
+  WAVEFORMATEX fmt{};
+  std::vector<BYTE> bytes;
+};
+
+Pcm read_wave(const std::string& name) {
+  CWaveSoundRead r;
+  Pcm p;
+  const std::string path = kData + "/" + name;
+  EXPECT_EQ(r.Open(path.c_str()), 0) << name;
+  if (!r.waveFormat) return p;
+  p.fmt = *r.waveFormat;
+  p.bytes.resize(r.dataChunk.cksize);
+  UINT got = 0;
+  EXPECT_EQ(r.Read(static_cast<UINT>(p.bytes.size()), p.bytes.data(), &got), 0);
+  EXPECT_EQ(got, p.bytes.size());
+  return p;
+}
+
+TEST(AssetSounds, EachFileHasItsFormatAndLength) {
+  struct Want {
+    const char* name;
+    int channels, rate, bits;
+    double min_s, max_s;
+  };
+  const Want wants[] = {
+      {"BGM.WAV", 2, 44100, 16, 20, 60},    {"SE01.WAV", 1, 22050, 16, 0.03, 0.3},
+      {"SE02.WAV", 1, 22050, 8, 0.1, 0.6},  {"SE04.WAV", 1, 44100, 16, 0.3, 1.2},
+      {"SE05.WAV", 1, 22050, 8, 0.2, 1.0},  {"SE06.WAV", 1, 22050, 16, 0.02, 0.2},
+      {"SE07.WAV", 2, 44100, 16, 0.3, 1.5},
+  };
+  for (const auto& w : wants) {
+    const Pcm p = read_wave(w.name);
+    EXPECT_EQ(p.fmt.wFormatTag, 1) << w.name;
+    EXPECT_EQ(p.fmt.nChannels, w.channels) << w.name;
+    EXPECT_EQ(static_cast<int>(p.fmt.nSamplesPerSec), w.rate) << w.name;
+    EXPECT_EQ(p.fmt.wBitsPerSample, w.bits) << w.name;
+    EXPECT_EQ(p.fmt.nBlockAlign, w.channels * w.bits / 8) << w.name;
+    const double s = static_cast<double>(p.bytes.size()) / p.fmt.nBlockAlign / w.rate;
+    EXPECT_GE(s, w.min_s) << w.name;
+    EXPECT_LE(s, w.max_s) << w.name;
+    // Audible, never clipped flat for long, and silent at both ends (no click).
+    double peak = 0, first = 0, last = 0;
+    const size_t n = p.bytes.size() / (w.bits / 8);
+    for (size_t i = 0; i < n; ++i) {
+      const double v = w.bits == 8 ? (p.bytes[i] - 128) / 128.0
+                                   : static_cast<std::int16_t>(p.bytes[2 * i] | p.bytes[2 * i + 1] << 8) / 32768.0;
+      peak = std::max(peak, std::abs(v));
+      if (i == 0) first = v;
+      last = v;
+    }
+    EXPECT_GT(peak, 0.2) << w.name;
+    EXPECT_LT(peak, 0.999) << w.name;
+    if (std::string(w.name) != "BGM.WAV") {
+      EXPECT_LT(std::abs(first), 0.02) << w.name;
+      EXPECT_LT(std::abs(last), 0.02) << w.name;
+    }
+  }
+}
+
+TEST(AssetSounds, MusicLoopsWithoutAClick) {
+  const Pcm p = read_wave("BGM.WAV");
+  ASSERT_EQ(p.fmt.nChannels, 2);
+  const size_t frames = p.bytes.size() / 4;
+  ASSERT_GT(frames, 1000u);
+  auto at = [&](size_t f, int c) {
+    const size_t i = (f * 2 + static_cast<size_t>(c)) * 2;
+    return static_cast<double>(static_cast<std::int16_t>(p.bytes[i] | p.bytes[i + 1] << 8));
+  };
+  for (int c = 0; c < 2; ++c) {
+    // The step across the seam and the change of slope there, against the music's own steps
+    // next to it.
+    double step = 0, bend = 0;
+    for (size_t f = 1; f + 1 < 2000; ++f) {
+      for (size_t g : {f, frames - 1 - f}) {
+        step = std::max(step, std::abs(at(g, c) - at(g - 1, c)));
+        bend = std::max(bend, std::abs(at(g + 1, c) - 2 * at(g, c) + at(g - 1, c)));
+      }
+    }
+    const double seam_step = std::abs(at(0, c) - at(frames - 1, c));
+    const double seam_bend = std::abs(at(0, c) - 2 * at(frames - 1, c) + at(frames - 2, c));
+    EXPECT_LE(seam_step, step) << "channel " << c;
+    EXPECT_LE(seam_bend, bend) << "channel " << c;
+  }
+}
+
+TEST(AssetIcon, IsASquareIconBesideTheData) {
+  gfx::Image icon;
+  std::string err;
+  ASSERT_TRUE(gfx::decode_png(kData + "/../share/mokurin.png", 0, 0, &icon, &err)) << err;
+  EXPECT_EQ(icon.width, 256);
+  EXPECT_EQ(icon.height, 256);
+  EXPECT_EQ(icon.texels[0] >> 24, 0u);                   // round: clear corners
+  EXPECT_EQ(icon.texels[128 * 256 + 128] >> 24, 0xFFu);  // Mokurin in the middle
+}
+
+}  // namespace
