@@ -130,21 +130,21 @@ void draw_item(cairo_t* cr, const std::string& name, double cx, double cy, doubl
     fill_and_ink(cr, 0x5DB85B, line * 0.8);
     shine(cr, cx - r * 0.45, cy - r * 0.1, r * 0.14);
   } else if (name == "ball") {
-    const std::uint32_t c = pick(colour, 0x3D7FD9);
+    // A ball with two curved seams.
     cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
-    fill_and_ink(cr, c, line);
+    fill_and_ink(cr, pick(colour, 0x3D7FD9), line);
     cairo_save(cr);
     cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
     cairo_clip(cr);
-    cairo_rectangle(cr, cx - r, cy - r * 0.22, 2 * r, r * 0.44);
+    cairo_new_path(cr);
+    cairo_arc(cr, cx - r * 1.25, cy, r * 0.8, -M_PI / 2, M_PI / 2);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + r * 1.25, cy, r * 0.8, M_PI / 2, 3 * M_PI / 2);
     rgb(cr, 0xFFFFFF);
-    cairo_fill(cr);
-    cairo_restore(cr);
-    cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
-    rgb(cr, kInk);
-    cairo_set_line_width(cr, line);
+    cairo_set_line_width(cr, std::max(1.0, r * 0.16));
     cairo_stroke(cr);
-    shine(cr, cx - r * 0.4, cy - r * 0.45, r * 0.14);
+    cairo_restore(cr);
+    shine(cr, cx - r * 0.35, cy - r * 0.5, r * 0.13);
   } else if (name == "fish") {
     const std::uint32_t c = pick(colour, 0xF59B2B);
     cairo_move_to(cr, cx + r * 0.95, cy);

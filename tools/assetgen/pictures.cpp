@@ -285,15 +285,15 @@ void draw_scene(cairo_t* cr, const Question& q, Box b, std::uint32_t accent) {
   } else if (k == "colour") {
     draw_balloon(cr, cx, cy - 10, colour_of(q.args[0]));
   } else if (k == "mix") {
-    const double r = 15;
-    paint_blob(cr, b.x + 18, cy, r, colour_of(q.args[0]), false);
+    const double r = 13, x1 = b.x + 19, x3 = b.x + b.w - 19;
+    paint_blob(cr, x1, cy, r, colour_of(q.args[0]), false);
     paint_blob(cr, cx, cy, r, colour_of(q.args[1]), false);
-    paint_blob(cr, b.x + b.w - 18, cy, r, 0, true);
-    use_font(cr, Font::Title, 16);
+    paint_blob(cr, x3, cy, r, 0, true);
+    use_font(cr, Font::Title, 15);
     rgb(cr, kInk);
-    text_centered(cr, "+", (b.x + 18 + cx) / 2 + 1, cy);
-    text_centered(cr, "=", (cx + b.x + b.w - 18) / 2 - 1, cy);
-    text_centered(cr, "?", b.x + b.w - 18, cy);
+    text_centered(cr, "+", (x1 + cx) / 2, cy);
+    text_centered(cr, "=", (cx + x3) / 2, cy);
+    text_centered(cr, "?", x3, cy);
   } else if (k == "pattern") {
     const size_t n = q.args.size() + 1;
     const double pitch = (b.w - 4) / static_cast<double>(n);

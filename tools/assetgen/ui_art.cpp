@@ -333,8 +333,8 @@ void draw_backdrop(cairo_t* cr) {
   rgb(cr, kInk);
   cairo_stroke(cr);
   use_font(cr, Font::Title, 46);
-  outlined_text(cr, "もく", cx, top + 72, 0x7A4A26, 0xFFFFFF, 2);
-  outlined_text(cr, "りん", cx, top + 124, 0x7A4A26, 0xFFFFFF, 2);
+  outlined_text(cr, "もく", cx, top + 72, 0xA0683A, 0xFFFFFF, 2);
+  outlined_text(cr, "りん", cx, top + 124, 0xA0683A, 0xFFFFFF, 2);
   rounded_rect(cr, cx - 46, top + 154, 92, 42, 8);
   rgb(cr, 0xE7F4E1);
   cairo_fill(cr);
