@@ -218,12 +218,7 @@ void PostQuitMessage(int exitCode) {
 }
 
 int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
-  std::string t = win::sjis_to_utf8(text ? text : "");
-  std::string c = win::sjis_to_utf8(caption ? caption : "");
-  std::fprintf(stderr, "%s: %s\n", c.c_str(), t.c_str());
-  if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX"))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, c.c_str(), t.c_str(), nullptr);
-  return 1;  // IDOK
+  return win::message_box_utf8(win::sjis_to_utf8(text ? text : ""), win::sjis_to_utf8(caption ? caption : ""));
 }
 
 short GetAsyncKeyState(int vk) {
@@ -286,6 +281,14 @@ std::string sjis_to_utf8(const char* sjis) {
 }
 
 int quit_requests() { return g_quit_requests; }
+
+int message_box_utf8(const std::string& text, const std::string& caption) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  // Tests that drive the real program set MOKURIN_NO_MESSAGE_BOX: nobody is there to press OK.
+  if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX"))
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+  return 1;  // IDOK
+}
 
 SDL_Window* sdl_window(HWND hwnd) { return hwnd ? hwnd->sdl : nullptr; }
 

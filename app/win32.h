@@ -100,6 +100,8 @@ namespace win {
 std::string sjis_to_utf8(const char* sjis);
 // The SDL window behind a game window, or null in the headless backend.
 SDL_Window* sdl_window(HWND hwnd);
+// A message box whose text is UTF-8 already (for texts that hold file names).
+int message_box_utf8(const std::string& text, const std::string& caption);
 // Resets the window layer between runs in one process (tests).
 void reset_for_tests();
 // How many quit requests have been posted since start-up.

@@ -1,6 +1,7 @@
 #include "app/winmain.h"
 
 #include "app/crt.h"
+#include "app/data_check.h"
 #include "app/texts.h"
 #include "audio/sound.h"
 #include "game/update.h"
@@ -75,7 +76,10 @@ int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
   crt::srand(static_cast<std::uint32_t>(crt::time(nullptr)));
 
   MSG msg{};
-  for (;;) {
+  // Without its pictures there is no game to play: say which files are missing and where they
+  // were looked for, then leave through the normal release.
+  const bool playable = ReportMissingData();
+  while (playable) {
     if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
       if (!GetMessageA(&msg, nullptr, 0, 0)) break;
       TranslateMessage(&msg);

@@ -80,11 +80,27 @@ void LoadText(IDirect3DTexture9** lpTex, const char* fname, int W, int H, D3DCOL
                                D3DX_DEFAULT, Color, nullptr, nullptr, lpTex);
 }
 
+namespace {
+struct TextureFile {
+  IDirect3DTexture9** slot;
+  const char* name;
+  int size;
+};
+constexpr TextureFile kTextureFiles[] = {{&lpText_Mokurin01, "data\\Mokurin02.png", 2048},
+                                         {&lpText_Mokurin02, "data\\Mokurin03.png", 2048},
+                                         {&lpText_data01, "data\\data01.bmp", 1024},
+                                         {&lpText_Background, "data\\Background.png", 1024}};
+}  // namespace
+
 void LoadTextures() {
-  LoadText(&lpText_Mokurin01, "data\\Mokurin02.png", 2048, 2048, 0xFFFF00FF);
-  LoadText(&lpText_Mokurin02, "data\\Mokurin03.png", 2048, 2048, 0xFFFF00FF);
-  LoadText(&lpText_data01, "data\\data01.bmp", 1024, 1024, 0xFFFF00FF);
-  LoadText(&lpText_Background, "data\\Background.png", 1024, 1024, 0xFFFF00FF);
+  for (const TextureFile& t : kTextureFiles) LoadText(t.slot, t.name, t.size, t.size, 0xFFFF00FF);
+}
+
+std::vector<std::string> MissingTextureFiles() {
+  std::vector<std::string> missing;
+  for (const TextureFile& t : kTextureFiles)
+    if (!*t.slot) missing.emplace_back(t.name);
+  return missing;
 }
 
 void FrameClear() { lpD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0); }

@@ -1,6 +1,9 @@
 // The graphics device of the game: the Direct3D object, its device with the fixed states, the
 // sprite batcher, the four textures, and the graphics steps of each frame.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "gfx/d3d9.h"
 
 extern IDirect3D9* lpD3D;
@@ -20,6 +23,8 @@ void SetFixedStates();
 void CreateSpriteBatcher();
 void LoadText(IDirect3DTexture9** lpTex, const char* fname, int W, int H, D3DCOLOR Color);
 void LoadTextures();
+// The texture files whose slot stayed empty, as the game names them ("data\\data01.bmp").
+std::vector<std::string> MissingTextureFiles();
 
 void FrameClear();
 void FrameBeginScene();

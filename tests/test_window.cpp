@@ -15,14 +15,20 @@ class RealWindow : public ::testing::Test {
   }
   std::unique_ptr<e2e::Process> start(const std::string& dir) {
     return std::make_unique<e2e::Process>(MOKURIN_GAME, dir,
-                                          std::vector<std::string>{"DISPLAY=" + x_.name(), "SDL_AUDIODRIVER=dummy"});
+                                          std::vector<std::string>{"DISPLAY=" + x_.name(), "SDL_AUDIODRIVER=dummy",
+                                                                   "MOKURIN_NO_MESSAGE_BOX=1"});
   }
   e2e::XServer x_;
 };
 }  // namespace
 
 TEST_F(RealWindow, OpensAt640x480WithItsTitleAndClosesWithExitCode0) {
-  std::string dir = testkit::temp_dir();  // no data/: nothing but the clear shows
+  // Pictures that are all colour key: nothing but the clear shows.
+  std::string dir = testkit::temp_dir();
+  const std::vector<std::uint32_t> magenta(4, 0xFFFF00FF);
+  for (const char* n : {"Mokurin02.png", "Mokurin03.png", "Background.png"})
+    testkit::write_png(dir + "/data/" + n, 2, 2, magenta);
+  testkit::write_bmp24(dir + "/data/data01.bmp", 2, 2, magenta);
   auto game = start(dir);
   unsigned long win = x_.wait_window(kTitle, 10000);
   ASSERT_NE(win, 0u) << "no window titled もくりん Ver1.00";
@@ -55,7 +61,7 @@ TEST(RealProgram, WithoutADisplayItSaysSoAndExitsWithCode0) {
   std::string dir = testkit::temp_dir();
   std::string err;
   int code = testkit::run_command("cd '" + dir + "' && env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:65000 " +
-                                      "SDL_AUDIODRIVER=dummy timeout 20 " + MOKURIN_GAME,
+                                      "SDL_AUDIODRIVER=dummy MOKURIN_NO_MESSAGE_BOX=1 timeout 20 " + MOKURIN_GAME,
                                   &err);
   EXPECT_EQ(code, 0) << err;
   EXPECT_NE(err.find("ERROR: Direct3D"), std::string::npos) << err;

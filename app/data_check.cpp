@@ -1,0 +1,24 @@
+#include "app/data_check.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "app/win32.h"
+#include "gfx/device.h"
+
+bool ReportMissingData() {
+  const std::vector<std::string> missing = MissingTextureFiles();
+  if (missing.empty()) return true;
+  char cwd[4096] = ".";
+  if (!getcwd(cwd, sizeof cwd)) cwd[0] = '.', cwd[1] = '\0';
+  std::string text = "The game's pictures could not be loaded (missing or unreadable):\n";
+  for (std::string name : missing) {
+    for (char& c : name)
+      if (c == '\\') c = '/';
+    text += "  " + name + "\n";
+  }
+  text += "Looked in: " + std::string(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";
+  win::message_box_utf8(text, "ERROR");
+  return false;
+}
