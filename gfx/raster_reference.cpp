@@ -1,3 +1,5 @@
+// The straightforward rasterizer, kept as the yardstick for the fast one: every pixel by the
+// documented blend, one at a time.
 #include "gfx/raster.h"
 
 #include <algorithm>
@@ -136,7 +138,7 @@ std::uint32_t blend_texel(std::uint32_t dst, std::uint32_t texel, std::uint32_t 
   return modulate_blend(dst, texel, (tint >> 16) & 0xFFu, (tint >> 8) & 0xFFu, tint & 0xFFu, tint >> 24);
 }
 
-void rasterize(std::uint32_t clear, const SpriteDraw* draws, std::size_t count, std::uint32_t* out) {
+void rasterize_reference(std::uint32_t clear, const SpriteDraw* draws, std::size_t count, std::uint32_t* out) {
   std::fill(out, out + static_cast<std::size_t>(kBackWidth) * kBackHeight, clear | 0xFF000000u);
   for (std::size_t i = 0; i < count; ++i) {
     const SpriteDraw& d = draws[i];
