@@ -209,7 +209,7 @@ std::vector<Sound> sounds() {
     }
   }));
   // Wrong: two low, falling, wobbly notes.
-  out.push_back(effect("SE05.WAV", 22050, 1, 8, 0.55, 0.5, [](Mix& m) {
+  out.push_back(effect("SE05.WAV", 22050, 1, 8, 0.55, 0.36, [](Mix& m) {
     for (int i = 0; i < 2; ++i) {
       const double f0 = i ? 196 : 247, dur = 0.24;
       m.add(i * 0.26, dur + (i ? 0.05 : 0), 0, 1, [=](double t) {
