@@ -105,7 +105,10 @@ XServer::~XServer() {
 unsigned long XServer::wait_window(const std::string& title, int timeout_ms) {
   auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
   while (Clock::now() < until) {
-    if (Window w = find(display_, DefaultRootWindow(display_), title)) return w;
+    if (Window w = find(display_, DefaultRootWindow(display_), title)) {
+      focus(w);
+      return w;
+    }
     sleep_ms(30);
   }
   return 0;
@@ -120,8 +123,13 @@ void XServer::client_size(unsigned long win, int* w, int* h) {
   *h = a.height;
 }
 
-void XServer::key(unsigned long win, const std::string& keysym, bool down) {
+void XServer::focus(unsigned long win) {
   XSetInputFocus(display_, win, RevertToParent, CurrentTime);
+  XFlush(display_);
+}
+
+// Focus is set once: setting it again makes SDL drop the keys it holds as down.
+void XServer::key(unsigned long, const std::string& keysym, bool down) {
   KeySym sym = XStringToKeysym(keysym.c_str());
   KeyCode code = XKeysymToKeycode(display_, sym);
   XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
@@ -132,6 +140,9 @@ void XServer::tap(unsigned long win, const std::string& keysym, int hold_ms) {
   key(win, keysym, true);
   sleep_ms(hold_ms);
   key(win, keysym, false);
+  // A release followed at once by a press of the same key reads as auto-repeat to SDL; no
+  // player's finger is that fast.
+  sleep_ms(40);
 }
 
 void XServer::close(unsigned long win) {
@@ -147,8 +158,9 @@ void XServer::close(unsigned long win) {
 }
 
 void XServer::resize(unsigned long win, int w, int h) {
-  XResizeWindow(display_, win, static_cast<unsigned>(w), static_cast<unsigned>(h));
-  XFlush(display_);
+  // Kept on screen: a screenshot of a window that reaches past the screen's edge fails.
+  XMoveResizeWindow(display_, win, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  XSync(display_, False);
 }
 
 std::vector<std::uint32_t> XServer::shot(unsigned long win, int* w, int* h) {

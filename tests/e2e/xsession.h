@@ -22,6 +22,7 @@ class XServer {
   unsigned long wait_window(const std::string& title, int timeout_ms);
   std::string title(unsigned long win);
   void client_size(unsigned long win, int* w, int* h);
+  void focus(unsigned long win);
   // Presses or releases a key by its X keysym name ("Return", "Left", "1", "space", "Escape").
   void key(unsigned long win, const std::string& keysym, bool down);
   void tap(unsigned long win, const std::string& keysym, int hold_ms = 80);

@@ -1,0 +1,173 @@
+// The real game on a private X server, played like a player with real key events: the title
+// screen as the replay runner draws it, a round starting, an answer with its mark, pause and
+// resume, the quit item, and a window stretched to 1280 x 960.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "gfx/image_load.h"
+#include "tests/e2e/xsession.h"
+#include "tests/testkit/fixtures.h"
+#include "tests/testkit/replay_run.h"
+
+namespace {
+const char kTitle[] = "\xE3\x82\x82\xE3\x81\x8F\xE3\x82\x8A\xE3\x82\x93 Ver1.00";  // もくりん Ver1.00
+using Clock = std::chrono::steady_clock;
+
+struct Shot {
+  std::vector<std::uint32_t> px;
+  int w = 0, h = 0;
+  std::uint32_t at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+};
+
+// Mean absolute difference per channel over a rectangle of two same-sized pictures.
+double mean_diff(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      std::uint32_t p = a.at(x, y), q = b.at(x, y);
+      for (int s = 0; s < 24; s += 8) sum += std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF));
+    }
+  return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+void mean_rgb(const Shot& s, int x0, int y0, int x1, int y1, double rgb[3]) {
+  rgb[0] = rgb[1] = rgb[2] = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c) rgb[c] += (s.at(x, y) >> (16 - 8 * c)) & 0xFF;
+  for (int c = 0; c < 3; ++c) rgb[c] /= (x1 - x0) * (y1 - y0);
+}
+
+class PlayE2E : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!x_.ok()) GTEST_SKIP() << "Xvfb could not be started";
+    dir_ = testkit::temp_dir();
+    testkit::make_data_dir(dir_);
+    game_ = std::make_unique<e2e::Process>(
+        MOKURIN_GAME, dir_,
+        std::vector<std::string>{"DISPLAY=" + x_.name(), "SDL_AUDIODRIVER=dummy", "MOKURIN_NO_MESSAGE_BOX=1"});
+    win_ = x_.wait_window(kTitle, 15000);
+    ASSERT_NE(win_, 0u) << "no game window";
+  }
+  Shot shot() {
+    Shot s;
+    s.px = x_.shot(win_, &s.w, &s.h);
+    return s;
+  }
+  // Takes screenshots until cond holds or the time is up; a failure keeps the last one.
+  bool wait_for(const char* what, int timeout_ms, const std::function<bool(const Shot&)>& cond, Shot* out = nullptr) {
+    auto until = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    Shot s;
+    do {
+      s = shot();
+      if (!s.px.empty() && cond(s)) {
+        if (out) *out = s;
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    } while (Clock::now() < until);
+    std::string path = dir_ + "/failed-" + what + ".png";
+    e2e::save_png(path, s.px, s.w, s.h);
+    ADD_FAILURE() << "waited in vain for " << what << "; screenshot: " << path;
+    return false;
+  }
+  e2e::XServer x_;
+  std::string dir_;
+  std::unique_ptr<e2e::Process> game_;
+  unsigned long win_ = 0;
+};
+
+// The verdict mark's frame on the side panel, tinted red for a circle and blue for a cross.
+bool mark_shown(const Shot& s) {
+  double rgb[3];
+  mean_rgb(s, 540, 180, 610, 250, rgb);
+  return std::fabs(rgb[0] - rgb[2]) > 40.0;
+}
+}  // namespace
+
+TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
+  // The title screen, compared with what the replay runner draws for the same frame: the
+  // scrolling background, the arrows and the character tell which frame it is.
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  Shot title = shot();
+  ASSERT_EQ(title.w, 640);
+  std::string shots = testkit::temp_dir();
+  std::string args;
+  for (int f = 1; f <= 300; ++f) args += " --shot " + std::to_string(f) + ":" + shots + "/" + std::to_string(f) + ".png";
+  ASSERT_EQ(testkit::run_command(std::string(MOKURIN_REPLAY) + " --frames 300 --dir '" + dir_ + "'" + args), 0);
+  double best = 1e9;
+  int best_frame = 0;
+  for (int f = 1; f <= 300; ++f) {
+    gfx::Image img;
+    std::string err;
+    ASSERT_TRUE(gfx::decode_png(shots + "/" + std::to_string(f) + ".png", 0, 0, &img, &err)) << err;
+    Shot r{img.texels, img.width, img.height};
+    double d = mean_diff(title, r, 0, 0, 640, 480);
+    if (d < best) best = d, best_frame = f;
+  }
+  // Tolerance: the window's copy of the frame may be filtered by the renderer; a level or two.
+  EXPECT_LT(best, 2.0) << "closest replay frame " << best_frame;
+
+  // Enter starts a round; after the four-step countdown a question picture fills the left.
+  x_.tap(win_, "Return");
+  auto started = Clock::now();
+  Shot play;
+  ASSERT_TRUE(wait_for("question", 8000, [&](const Shot& s) { return mean_diff(s, title, 0, 0, 480, 480) > 30.0; },
+                       &play));
+  double secs = std::chrono::duration<double>(Clock::now() - started).count();
+  EXPECT_GT(secs, 3.0) << "the countdown lasts four seconds";
+  EXPECT_FALSE(mark_shown(play));
+
+  // A digit answers: the circle or cross appears on the side panel.
+  x_.key(win_, "1", true);
+  EXPECT_TRUE(wait_for("mark", 1500, mark_shown));
+  x_.key(win_, "1", false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the reveal is half a second
+  Shot after = shot();
+
+  // Space pauses: the picture goes; Space again resumes and it comes back.
+  x_.tap(win_, "space");
+  Shot paused;
+  EXPECT_TRUE(wait_for("pause", 1500, [&](const Shot& s) { return mean_diff(s, after, 0, 0, 480, 480) > 30.0; },
+                       &paused));
+  x_.tap(win_, "space");
+  EXPECT_TRUE(wait_for("resume", 1500, [&](const Shot& s) { return mean_diff(s, paused, 0, 0, 480, 480) > 30.0; }));
+
+  // Escape does nothing.
+  x_.tap(win_, "Escape");
+  EXPECT_EQ(game_->wait(300), -1);
+  x_.close(win_);
+  EXPECT_EQ(game_->wait(3000), 0);
+}
+
+TEST_F(PlayE2E, QuitItemEndsTheGameWithExitCode0WithinASecond) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (int i = 0; i < 3; ++i) x_.tap(win_, "Right");
+  x_.key(win_, "Return", true);
+  EXPECT_EQ(game_->wait(1000), 0);
+  x_.key(win_, "Return", false);
+}
+
+TEST_F(PlayE2E, AWindowOf1280x960ShowsTheWholePictureStretched) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Shot small = shot();
+  x_.resize(win_, 1280, 960);
+  Shot big;
+  ASSERT_TRUE(wait_for("stretch", 3000, [](const Shot& s) { return s.w == 1280 && s.h == 960; }, &big));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  big = shot();
+  // The side panel's wood below the verdict frame and the question label at the top right are
+  // where they belong at twice the size, not cut off or letterboxed.
+  for (auto [x0, y0, x1, y1] : {std::array<int, 4>{512, 280, 530, 320}, std::array<int, 4>{520, 10, 630, 50}}) {
+    double a[3], b[3];
+    mean_rgb(small, x0, y0, x1, y1, a);
+    mean_rgb(big, 2 * x0, 2 * y0, 2 * x1, 2 * y1, b);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 12.0) << "region " << x0 << "," << y0 << " channel " << c;
+  }
+  x_.close(win_);
+  EXPECT_EQ(game_->wait(3000), 0);
+}
