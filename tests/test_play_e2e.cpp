@@ -171,3 +171,36 @@ TEST_F(PlayE2E, AWindowOf1280x960ShowsTheWholePictureStretched) {
   x_.close(win_);
   EXPECT_EQ(game_->wait(3000), 0);
 }
+
+TEST(RealAudio, TheMusicReachesTheAudioDeviceAtThePrimaryFormat) {
+  e2e::XServer x;
+  if (!x.ok()) GTEST_SKIP() << "Xvfb could not be started";
+  std::string dir = testkit::temp_dir();
+  testkit::make_data_dir(dir);
+  const std::string raw = dir + "/device-output.raw";
+  // SDL's disk driver stands in for a sound card: it writes what the device would play.
+  e2e::Process game(MOKURIN_GAME, dir,
+                    {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw,
+                     "MOKURIN_NO_MESSAGE_BOX=1"});
+  unsigned long win = x.wait_window(kTitle, 15000);
+  ASSERT_NE(win, 0u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  x.close(win);
+  ASSERT_EQ(game.wait(3000), 0);
+  const std::string bytes = testkit::read_file(raw);
+  // 44 100 Hz, 16-bit, stereo: 176 400 bytes a second, whole sample frames only.
+  EXPECT_EQ(bytes.size() % 4, 0u);
+  EXPECT_GT(bytes.size(), 176400u);
+  const size_t n = bytes.size() / 2;
+  double sum = 0;
+  size_t loud = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const auto s = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
+                                             (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    sum += static_cast<double>(s) * s;
+    loud += std::abs(static_cast<int>(s)) > 300;
+  }
+  const double rms = std::sqrt(sum / static_cast<double>(n));
+  EXPECT_GT(rms, 100.0) << "the music should be heard";
+  EXPECT_GT(loud, n / 10) << "and not only as a click";
+}
