@@ -68,6 +68,7 @@ int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
       break;
   }
   SetFixedStates();
+  StartTextureDecoding();  // the atlases decode on other threads while the sounds load
   SoundSetUp(hwnd);
   timeBeginPeriod(1);
   SoundLoad();

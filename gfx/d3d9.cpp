@@ -1,7 +1,12 @@
 #include "gfx/d3d9.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <system_error>
+#include <thread>
 
 #include "app/backend.h"
 #include "app/paths.h"
@@ -36,33 +41,104 @@ IDirect3DTexture9::IDirect3DTexture9(int width, int height, std::string name)
       height_(height),
       texels_(static_cast<size_t>(width) * static_cast<size_t>(height), 0u) {}
 
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height, UINT,
-                                     DWORD, D3DFORMAT, D3DPOOL, DWORD, DWORD, D3DCOLOR colorKey, void*, void*,
+IDirect3DTexture9::IDirect3DTexture9(int width, int height, std::vector<std::uint32_t>&& texels, std::string name)
+    : Unknown(std::move(name)), width_(width), height_(height), texels_(std::move(texels)) {
+  texels_.resize(static_cast<size_t>(width) * static_cast<size_t>(height), 0u);
+}
+
+namespace {
+constexpr UINT kMaxTexture = 8192;
+int keep_side(UINT side) { return side == D3DX_DEFAULT ? static_cast<int>(kMaxTexture) : static_cast<int>(side); }
+}  // namespace
+
+struct gfx::DecodeAhead::Job {
+  std::string path;
+  int keep_w = 0, keep_h = 0;
+  gfx::Image img;
+  std::string error;
+  bool ok = false;
+  bool taken = false;
+  std::thread worker;
+};
+
+namespace {
+// The decodes under way; touched by the game's thread only.
+std::array<gfx::DecodeAhead::Job*, 4> g_ahead{};
+
+// The decoded picture of path: the one decoding ahead if it is that file at that size, else
+// decoded here and now.
+bool take_or_decode(const std::string& path, int keep_w, int keep_h, gfx::Image* img, std::string* error) {
+  for (gfx::DecodeAhead::Job* j : g_ahead)
+    if (j && !j->taken && j->path == path && j->keep_w == keep_w && j->keep_h == keep_h) {
+      j->worker.join();
+      j->taken = true;
+      *img = std::move(j->img);
+      *error = std::move(j->error);
+      return j->ok;
+    }
+  return gfx::decode_image(path, keep_w, keep_h, img, error);
+}
+}  // namespace
+
+namespace gfx {
+DecodeAhead::DecodeAhead(const char* file, UINT width, UINT height) : job_(new Job) {
+  if (!file || (width != D3DX_DEFAULT && width > kMaxTexture) || (height != D3DX_DEFAULT && height > kMaxTexture)) {
+    job_->taken = true;
+    return;
+  }
+  job_->path = paths::resolve(file);
+  job_->keep_w = keep_side(width);
+  job_->keep_h = keep_side(height);
+  auto free_slot = std::find(g_ahead.begin(), g_ahead.end(), nullptr);
+  if (free_slot == g_ahead.end()) return;  // enough under way: the loader decodes it in turn
+  try {
+    Job* j = job_;
+    job_->worker = std::thread([j] { j->ok = decode_image(j->path, j->keep_w, j->keep_h, &j->img, &j->error); });
+  } catch (const std::system_error&) {
+    return;  // no second thread: the loader decodes it in turn
+  }
+  *free_slot = job_;
+}
+
+DecodeAhead::~DecodeAhead() {
+  std::replace(g_ahead.begin(), g_ahead.end(), job_, static_cast<Job*>(nullptr));
+  if (job_->worker.joinable()) job_->worker.join();
+  delete job_;
+}
+}  // namespace gfx
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height, UINT, DWORD,
+                                     D3DFORMAT, D3DPOOL, DWORD, DWORD, D3DCOLOR colorKey, void*, void*,
                                      IDirect3DTexture9** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (!device || !file) return D3DERR_INVALIDCALL;
-  constexpr UINT kMaxTexture = 8192;
   if ((width != D3DX_DEFAULT && width > kMaxTexture) || (height != D3DX_DEFAULT && height > kMaxTexture))
     return D3DERR_INVALIDCALL;
   const std::string path = paths::resolve(file);
-  const int keep_w = width == D3DX_DEFAULT ? static_cast<int>(kMaxTexture) : static_cast<int>(width);
-  const int keep_h = height == D3DX_DEFAULT ? static_cast<int>(kMaxTexture) : static_cast<int>(height);
   gfx::Image img;
   std::string error;
-  if (!gfx::decode_image(path, keep_w, keep_h, &img, &error)) {
+  if (!take_or_decode(path, keep_side(width), keep_side(height), &img, &error)) {
     std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, error.c_str());
     return D3DERR_INVALIDCALL;
   }
   const int tw = width == D3DX_DEFAULT ? img.width : static_cast<int>(width);
   const int th = height == D3DX_DEFAULT ? img.height : static_cast<int>(height);
   if (tw <= 0 || th <= 0) return D3DERR_INVALIDCALL;
-  auto* tex = new IDirect3DTexture9(tw, th, std::string("texture ") + file);
+  auto key = [colorKey](std::uint32_t v) { return (colorKey != 0 && v == colorKey) ? 0u : v; };
+  std::string name = std::string("texture ") + file;
+  if (img.width == tw && img.height == th) {
+    // A picture of the texture's own size becomes the texture: keyed in place, not copied.
+    for (std::uint32_t& v : img.texels) v = key(v);
+    *out = new IDirect3DTexture9(tw, th, std::move(img.texels), std::move(name));
+    return S_OK;
+  }
+  auto* tex = new IDirect3DTexture9(tw, th, std::move(name));
   // The picture sits unscaled at the top-left; the rest stays transparent black.
   for (int y = 0; y < img.height && y < th; ++y) {
     const std::uint32_t* src = &img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width)];
     std::uint32_t* dst = tex->texels() + static_cast<size_t>(y) * static_cast<size_t>(tw);
-    for (int x = 0; x < img.width && x < tw; ++x) dst[x] = (colorKey != 0 && src[x] == colorKey) ? 0u : src[x];
+    for (int x = 0; x < img.width && x < tw; ++x) dst[x] = key(src[x]);
   }
   *out = tex;
   return S_OK;
@@ -70,9 +146,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
 
 // --- sprite batcher ------------------------------------------------------------------------
 
-ID3DXSprite::ID3DXSprite(IDirect3DDevice9* device) : Unknown("sprite batcher"), device_(device) {
-  device_->AddRef();
-}
+ID3DXSprite::ID3DXSprite(IDirect3DDevice9* device) : Unknown("sprite batcher"), device_(device) { device_->AddRef(); }
 
 ID3DXSprite::~ID3DXSprite() { device_->Release(); }
 
@@ -89,8 +163,8 @@ HRESULT ID3DXSprite::SetTransform(const D3DXMATRIX* m) {
   return S_OK;
 }
 
-HRESULT ID3DXSprite::Draw(IDirect3DTexture9* tex, const RECT* src, const D3DXVECTOR3* center,
-                          const D3DXVECTOR3* pos, D3DCOLOR color) {
+HRESULT ID3DXSprite::Draw(IDirect3DTexture9* tex, const RECT* src, const D3DXVECTOR3* center, const D3DXVECTOR3* pos,
+                          D3DCOLOR color) {
   if (!in_batch_) return D3DERR_INVALIDCALL;
   SpriteDraw d{};
   d.tex = tex;
@@ -158,8 +232,8 @@ void IDirect3DDevice9::rasterize() { gfx::rasterize(clear_color_, draws_.data(),
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
   const int frame = backend::hl::frames_presented() + 1;
   const gfx::Faults& f = gfx::faults();
-  const bool injected = f.present_fail_count > 0 && frame >= f.present_fail_from &&
-                        frame < f.present_fail_from + f.present_fail_count;
+  const bool injected =
+      f.present_fail_count > 0 && frame >= f.present_fail_from && frame < f.present_fail_from + f.present_fail_count;
   bool shown = !lost_ && !injected;
   if (shown) {
     if (backend::headless()) {

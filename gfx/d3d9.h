@@ -39,8 +39,8 @@ constexpr DWORD D3DRS_ZENABLE = 7, D3DRS_ZWRITEENABLE = 14, D3DRS_ALPHABLENDENAB
                 D3DRS_DESTBLEND = 20, D3DRS_CULLMODE = 22, D3DRS_LIGHTING = 137;
 constexpr DWORD D3DTSS_COLOROP = 1, D3DTSS_ALPHAOP = 4, D3DTSS_ALPHAARG1 = 5, D3DTSS_ALPHAARG2 = 6;
 constexpr DWORD D3DSAMP_MAGFILTER = 5, D3DSAMP_MINFILTER = 6, D3DSAMP_MIPFILTER = 7;
-constexpr DWORD D3DZB_TRUE = 1, D3DBLEND_SRCALPHA = 5, D3DBLEND_INVSRCALPHA = 6, D3DTOP_MODULATE = 4,
-                D3DTA_DIFFUSE = 0, D3DTA_TEXTURE = 2, D3DCULL_NONE = 1, D3DTEXF_LINEAR = 2;
+constexpr DWORD D3DZB_TRUE = 1, D3DBLEND_SRCALPHA = 5, D3DBLEND_INVSRCALPHA = 6, D3DTOP_MODULATE = 4, D3DTA_DIFFUSE = 0,
+                D3DTA_TEXTURE = 2, D3DCULL_NONE = 1, D3DTEXF_LINEAR = 2;
 
 struct D3DDISPLAYMODE {
   UINT Width, Height, RefreshRate;
@@ -78,6 +78,8 @@ D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
 class IDirect3DTexture9 : public Unknown {
  public:
   IDirect3DTexture9(int width, int height, std::string name);
+  // Takes over texels of exactly width x height (a decoded picture of the texture's size).
+  IDirect3DTexture9(int width, int height, std::vector<std::uint32_t>&& texels, std::string name);
   int width() const { return width_; }
   int height() const { return height_; }
   // Texels as 0xAARRGGBB, row after row.
@@ -187,4 +189,20 @@ struct Faults {
   int present_fail_count = 0;
 };
 Faults& faults();
+
+// Decodes a texture file on a second thread while this one goes on, for the next
+// D3DXCreateTextureFromFileExA of the same file and size to take over: the two big atlases
+// decode side by side and nothing is decoded twice. A decode nobody took is dropped at the end
+// of the scope.
+class DecodeAhead {
+ public:
+  DecodeAhead(const char* file, UINT width, UINT height);
+  ~DecodeAhead();
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+  struct Job;
+
+ private:
+  Job* job_;
+};
 }  // namespace gfx

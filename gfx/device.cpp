@@ -1,6 +1,7 @@
 #include "gfx/device.h"
 
 #include <cstring>
+#include <memory>
 
 IDirect3D9* lpD3D = nullptr;
 UINT adapter = 0;
@@ -90,10 +91,23 @@ constexpr TextureFile kTextureFiles[] = {{&lpText_Mokurin01, "data\\Mokurin02.pn
                                          {&lpText_Mokurin02, "data\\Mokurin03.png", 2048},
                                          {&lpText_data01, "data\\data01.bmp", 1024},
                                          {&lpText_Background, "data\\Background.png", 1024}};
+
+// The two picture atlases, decoding on their own threads from device creation on.
+std::unique_ptr<gfx::DecodeAhead> g_atlas_ahead[2];
 }  // namespace
 
+void StartTextureDecoding() {
+  for (int i = 0; i < 2; ++i) {
+    const TextureFile& t = kTextureFiles[i];
+    g_atlas_ahead[i] = std::make_unique<gfx::DecodeAhead>(t.name, static_cast<UINT>(t.size), static_cast<UINT>(t.size));
+  }
+}
+
 void LoadTextures() {
+  // The slots are filled one after the other, in the game's order; an atlas decoded ahead is
+  // taken over, not decoded again.
   for (const TextureFile& t : kTextureFiles) LoadText(t.slot, t.name, t.size, t.size, 0xFFFF00FF);
+  for (auto& a : g_atlas_ahead) a.reset();
 }
 
 std::vector<std::string> MissingTextureFiles() {

@@ -22,6 +22,9 @@ DeviceResult CreateGraphicsDevice(HWND hwnd);  // Direct3D object and device wit
 void SetFixedStates();
 void CreateSpriteBatcher();
 void LoadText(IDirect3DTexture9** lpTex, const char* fname, int W, int H, D3DCOLOR Color);
+// Starts decoding the two big atlases on their own threads, so that they decode while the
+// sounds load; LoadTextures then fills the slots in the game's order.
+void StartTextureDecoding();
 void LoadTextures();
 // The texture files whose slot stayed empty, as the game names them ("data\\data01.bmp").
 std::vector<std::string> MissingTextureFiles();

@@ -85,10 +85,15 @@ bool read_png(std::FILE* f, int max_w, int max_h, Image* out, PngReader& r, PngE
     for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.whole.data() + row_bytes * y;
     png_read_image(r.png, r.rows.data());
     for (int y = 0; y < out->height; ++y)
-      std::memcpy(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)], r.rows[static_cast<size_t>(y)],
-                  static_cast<size_t>(out->width) * 4u);
+      std::memcpy(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)],
+                  r.rows[static_cast<size_t>(y)], static_cast<size_t>(out->width) * 4u);
   } else {
-    // Only the rows the texture keeps are decoded.
+    // Only the rows the texture keeps are decoded; straight into place when they are kept whole.
+    if (out->width == static_cast<int>(w)) {
+      for (int y = 0; y < out->height; ++y)
+        png_read_row(r.png, reinterpret_cast<png_bytep>(&out->texels[static_cast<size_t>(y) * w]), nullptr);
+      return true;
+    }
     r.row.resize(row_bytes);
     for (int y = 0; y < out->height; ++y) {
       png_read_row(r.png, r.row.data(), nullptr);
@@ -170,7 +175,8 @@ bool bmp_header_sane(const std::string& path, std::string* why) {
   }
   if (compression == 0 || compression == 3) {
     const long long stride = ((w * bpp + 31) / 32) * 4;
-    if (bpp <= 0 || offset > static_cast<std::uint64_t>(file_size) || stride * ht > file_size - static_cast<long long>(offset)) {
+    if (bpp <= 0 || offset > static_cast<std::uint64_t>(file_size) ||
+        stride * ht > file_size - static_cast<long long>(offset)) {
       *why = "BMP file is shorter than its picture";
       return false;
     }

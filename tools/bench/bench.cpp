@@ -1,0 +1,429 @@
+// mokurin-bench: what a frame, the start-up, a round's memory and a sound cue cost, measured on
+// the real game. Run it from a folder holding data/. Every figure is a median over repeated
+// runs; every comparison is measured in the same run, interleaved, so that the load of the
+// machine weighs on both sides alike.
+//
+//   mokurin-bench frames   [REPS]   update + render with drawing recorded only; the frames of a
+//                                   round rasterized by our fast path, by the reference path and by
+//                                   SDL's software renderer
+//   mokurin-bench startup  [REPS]   start-up to the first presented frame against decoding the
+//                                   four texture files one after the other
+//   mokurin-bench memory            peak resident memory of a headless round (with and without pixels)
+//   mokurin-bench audio             the sound device's buffer and the delay from a cue to its first
+//                                   sample in the device stream (SDL's disk driver stands in for it)
+//   mokurin-bench all
+#include <SDL.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/backend.h"
+#include "app/winmain.h"
+#include "audio/dsound.h"
+#include "audio/sound.h"
+#include "audio/sound_objects.h"
+#include "gfx/device.h"
+#include "gfx/image_load.h"
+#include "gfx/pacer.h"
+#include "gfx/raster.h"
+
+namespace {
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0.0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+double us_since(std::int64_t t0) { return static_cast<double>(gfx::monotonic_ns() - t0) / 1e3; }
+
+std::string self_dir() {
+  char buf[4096];
+  const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return ".";
+  std::string p(buf, static_cast<size_t>(n));
+  return p.substr(0, p.rfind('/'));
+}
+
+void load_line() {
+  double l[3] = {};
+  if (getloadavg(l, 3) == 3) std::printf("load average %.2f %.2f %.2f\n", l[0], l[1], l[2]);
+}
+
+// --- a round played by script -------------------------------------------------------------
+
+// Enter starts the round, four answers give reveals, the clock runs out and the result sheet
+// is shown in full before the title menu returns.
+constexpr int kRoundFrames = 4115;
+struct KeyEvent {
+  int frame, vk;
+  bool down;
+};
+constexpr KeyEvent kRoundKeys[] = {{10, VK_RETURN, true}, {20, VK_RETURN, false}, {260, '1', true}, {262, '1', false},
+                                   {300, '2', true},      {302, '2', false},      {340, '3', true}, {342, '3', false},
+                                   {380, '4', true},      {382, '4', false}};
+void keys_for(int frame) {
+  for (const KeyEvent& k : kRoundKeys)
+    if (k.frame == frame) backend::hl::set_key(k.vk, k.down);
+}
+
+// The frames whose sprites are rasterized: one of each phase of the round.
+struct Sample {
+  int frame;
+  const char* phase;
+  std::vector<SpriteDraw> draws;
+};
+
+// --- SDL's software renderer drawing the same sprites ----------------------------------------
+
+struct SdlSoftware {
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  std::vector<std::pair<const IDirect3DTexture9*, SDL_Texture*>> textures;
+
+  SdlSoftware() {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, gfx::kBackWidth, gfx::kBackHeight, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  ~SdlSoftware() {
+    for (auto& t : textures) SDL_DestroyTexture(t.second);
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (surface) SDL_FreeSurface(surface);
+  }
+  SDL_Texture* texture(const IDirect3DTexture9* t) {
+    for (auto& e : textures)
+      if (e.first == t) return e.second;
+    SDL_Texture* s =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, t->width(), t->height());
+    if (!s) return nullptr;
+    SDL_UpdateTexture(s, nullptr, t->texels(), t->width() * 4);
+    SDL_SetTextureBlendMode(s, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(s, SDL_ScaleModeLinear);
+    textures.emplace_back(t, s);
+    return s;
+  }
+  void draw(std::uint32_t clear, const std::vector<SpriteDraw>& draws) {
+    SDL_SetRenderDrawColor(renderer, (clear >> 16) & 0xFF, (clear >> 8) & 0xFF, clear & 0xFF, 255);
+    SDL_RenderClear(renderer);
+    for (const SpriteDraw& d : draws) {
+      SDL_Texture* t = d.tex ? texture(d.tex) : nullptr;
+      if (!t) continue;
+      SDL_Rect src{0, 0, d.tex->width(), d.tex->height()};
+      if (d.has_src) src = {d.src.left, d.src.top, d.src.right - d.src.left, d.src.bottom - d.src.top};
+      if (src.w <= 0 || src.h <= 0) continue;
+      SDL_SetTextureColorMod(t, (d.tint >> 16) & 0xFF, (d.tint >> 8) & 0xFF, d.tint & 0xFF);
+      SDL_SetTextureAlphaMod(t, static_cast<Uint8>(d.tint >> 24));
+      SDL_FRect dst{d.x * d.scale_x, d.y * d.scale_y, static_cast<float>(src.w) * d.scale_x,
+                    static_cast<float>(src.h) * d.scale_y};
+      SDL_RenderCopyF(renderer, t, &src, &dst);
+    }
+    SDL_RenderFlush(renderer);
+  }
+};
+
+// --- frames ---------------------------------------------------------------------------------
+
+int bench_frames(int reps) {
+  std::printf("== frames (%d repetitions of each rasterization)\n", reps);
+  load_line();
+  std::vector<Sample> samples = {{1, "title", {}},    {100, "countdown", {}}, {1000, "play", {}},
+                                 {300, "reveal", {}}, {3990, "result", {}},   {4110, "result+sheet", {}}};
+  std::vector<double> frame_us;
+  frame_us.reserve(kRoundFrames);
+  std::int64_t last = 0;
+  int code = 0;
+  bool ran = false;
+  backend::select(backend::Kind::headless);
+  backend::hl::set_clock(1);
+  backend::hl::set_raster(false);
+  keys_for(1);
+  backend::hl::on_present([&](int frame) {
+    const std::int64_t now = gfx::monotonic_ns();
+    if (last) frame_us.push_back(static_cast<double>(now - last) / 1e3);
+    for (Sample& s : samples)
+      if (s.frame == frame) s.draws = lpD3DDevice->frame_draws();
+    keys_for(frame + 1);
+    last = gfx::monotonic_ns();
+    if (frame >= kRoundFrames) {
+      backend::hl::request_close();
+      ran = true;
+      // The textures are still alive: rasterize the captured frames now, interleaved.
+      SdlSoftware sdl;
+      if (!sdl.renderer) {
+        std::fprintf(stderr, "mokurin-bench: no SDL software renderer: %s\n", SDL_GetError());
+        code = 1;
+        return;
+      }
+      std::vector<std::uint32_t> fb(static_cast<size_t>(gfx::kBackWidth) * gfx::kBackHeight);
+      for (Sample& s : samples) sdl.draw(0xFF0000FF, s.draws);  // textures made before timing
+      std::printf("%-13s %7s %11s %11s %11s %10s %10s\n", "frame", "sprites", "fast us", "reference us", "SDL sw us",
+                  "fast/SDL", "ref/SDL");
+      std::vector<double> all_fast, all_ref, all_sdl;
+      for (Sample& s : samples) {
+        std::vector<double> fast, ref, soft, ratio;
+        for (int r = 0; r < reps; ++r) {
+          std::int64_t t0 = gfx::monotonic_ns();
+          gfx::rasterize(0xFF0000FF, s.draws.data(), s.draws.size(), fb.data());
+          fast.push_back(us_since(t0));
+          t0 = gfx::monotonic_ns();
+          gfx::rasterize_reference(0xFF0000FF, s.draws.data(), s.draws.size(), fb.data());
+          ref.push_back(us_since(t0));
+          t0 = gfx::monotonic_ns();
+          sdl.draw(0xFF0000FF, s.draws);
+          soft.push_back(us_since(t0));
+        }
+        const double f = median(fast), rf = median(ref), sw = median(soft);
+        all_fast.push_back(f);
+        all_ref.push_back(rf);
+        all_sdl.push_back(sw);
+        std::printf("%-13s %7zu %11.0f %11.0f %11.0f %10.3f %10.3f\n", s.phase, s.draws.size(), f, rf, sw, f / sw,
+                    rf / sw);
+      }
+      double sf = 0, sr = 0, ss = 0;
+      for (size_t i = 0; i < all_fast.size(); ++i) {
+        sf += all_fast[i];
+        sr += all_ref[i];
+        ss += all_sdl[i];
+      }
+      std::printf("%-13s %7s %11.0f %11.0f %11.0f %10.3f %10.3f   (sum of the frames above)\n", "round", "", sf, sr, ss,
+                  sf / ss, sr / ss);
+    }
+  });
+  const int game = WinMain(nullptr, nullptr, nullptr, 1);
+  backend::hl::on_present(nullptr);
+  if (!ran) {
+    std::fprintf(stderr, "mokurin-bench: the round ended early (exit %d); is data/ here?\n", game);
+    return 1;
+  }
+  // Frame 1 carries start-up and a stray first interval; the rest are steady frames.
+  std::printf(
+      "recorded-only frame (update + render + present, no pixels) over %zu frames: median %.2f us, p95 %.2f "
+      "us, p99 %.2f us\n",
+      frame_us.size(), median(frame_us), percentile(frame_us, 0.95), percentile(frame_us, 0.99));
+  return code;
+}
+
+// --- start-up -------------------------------------------------------------------------------
+
+// One start-up in this process: from entering WinMain to the first frame presented (and
+// rasterized), in microseconds on standard output.
+int startup_once() {
+  backend::select(backend::Kind::headless);
+  backend::hl::set_raster(true);
+  const std::int64_t t0 = gfx::monotonic_ns();
+  double first = -1;
+  backend::hl::on_present([&](int frame) {
+    if (frame == 1) {
+      first = us_since(t0);
+      backend::hl::request_close();
+    }
+  });
+  WinMain(nullptr, nullptr, nullptr, 1);
+  std::printf("%.0f\n", first);
+  return first < 0 ? 1 : 0;
+}
+
+double run_child_us(const std::string& exe, const char* mode) {
+  std::string cmd = "'" + exe + "' " + mode + " 2>/dev/null";
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return -1;
+  double v = -1;
+  if (std::fscanf(p, "%lf", &v) != 1) v = -1;
+  pclose(p);
+  return v;
+}
+
+double decode_serial_us() {
+  static const char* const files[] = {"data/Mokurin02.png", "data/Mokurin03.png", "data/data01.bmp",
+                                      "data/Background.png"};
+  static const int sides[] = {2048, 2048, 1024, 1024};
+  const std::int64_t t0 = gfx::monotonic_ns();
+  for (int i = 0; i < 4; ++i) {
+    gfx::Image img;
+    std::string error;
+    if (!gfx::decode_image(files[i], sides[i], sides[i], &img, &error)) {
+      std::fprintf(stderr, "mokurin-bench: %s\n", error.c_str());
+      return -1;
+    }
+  }
+  return us_since(t0);
+}
+
+int bench_startup(int reps) {
+  std::printf("== start-up (%d runs, each in a fresh process, interleaved with serial decoding)\n", reps);
+  load_line();
+  const std::string exe = self_dir() + "/mokurin-bench";
+  SDL_Init(0);
+  std::vector<double> start, decode, ratio;
+  for (int r = 0; r < reps; ++r) {
+    const double s = run_child_us(exe, "startup-once");
+    const double d = decode_serial_us();
+    if (s < 0 || d < 0) {
+      std::fprintf(stderr, "mokurin-bench: start-up run failed; is data/ here?\n");
+      return 1;
+    }
+    start.push_back(s);
+    decode.push_back(d);
+    ratio.push_back(s / d);
+  }
+  const double ms = median(start) / 1e3, md = median(decode) / 1e3;
+  std::printf("start-up to first presented frame: median %.1f ms (min %.1f)\n", ms,
+              *std::min_element(start.begin(), start.end()) / 1e3);
+  std::printf("serial decoding of the four texture files: median %.1f ms (min %.1f)\n", md,
+              *std::min_element(decode.begin(), decode.end()) / 1e3);
+  std::printf(
+      "start-up / serial decoding: median of per-run ratios %.3f; target start-up <= 0.8 x %.1f + 15 = %.1f ms\n",
+      median(ratio), md, 0.8 * md + 15.0);
+  return 0;
+}
+
+// --- memory ---------------------------------------------------------------------------------
+
+int bench_memory() {
+  std::printf("== memory\n");
+  const std::string replay = self_dir() + "/mokurin-replay";
+  const std::string keys = "/tmp/mokurin-bench-keys-" + std::to_string(getpid()) + ".txt";
+  if (std::FILE* f = std::fopen(keys.c_str(), "w")) {
+    for (const KeyEvent& k : kRoundKeys) {
+      const char* name = k.vk == VK_RETURN ? "Enter" : nullptr;
+      char digit[2] = {static_cast<char>(k.vk), 0};
+      std::fprintf(f, "%d %s %s\n", k.frame, name ? name : digit, k.down ? "down" : "up");
+    }
+    std::fclose(f);
+  }
+  int code = 0;
+  for (bool raster : {false, true}) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const std::string frames = std::to_string(kRoundFrames);
+      std::freopen("/dev/null", "w", stderr);
+      if (raster)
+        execl(replay.c_str(), replay.c_str(), "--frames", frames.c_str(), "--keys", keys.c_str(), "--raster",
+              static_cast<char*>(nullptr));
+      else
+        execl(replay.c_str(), replay.c_str(), "--frames", frames.c_str(), "--keys", keys.c_str(),
+              static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    int status = 0;
+    rusage u{};
+    wait4(pid, &status, 0, &u);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "mokurin-bench: %s failed\n", replay.c_str());
+      code = 1;
+      continue;
+    }
+    std::printf("peak resident memory of a headless round%s: %.1f MiB\n", raster ? " rasterizing every frame" : "",
+                static_cast<double>(u.ru_maxrss) / 1024.0);
+  }
+  std::remove(keys.c_str());
+  return code;
+}
+
+// --- audio ----------------------------------------------------------------------------------
+
+// SDL's disk driver plays the part of the sound card: it asks for one device buffer, writes it
+// to a file, and waits one buffer's time. The delay of a cue is the time from PlayCue to the
+// moment the buffer holding its first sample was handed to the "device".
+int bench_audio(int reps) {
+  std::printf("== audio (SDL disk driver standing in for the device, %d cues)\n", reps);
+  const std::string raw = "/tmp/mokurin-bench-audio-" + std::to_string(getpid()) + ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  backend::select(backend::Kind::real);
+  if (SDL_Init(0) != 0) return 1;
+  SoundSetUp(nullptr);
+  if (!lpDSound) {
+    std::fprintf(stderr, "mokurin-bench: no sound device\n");
+    return 1;
+  }
+  SoundLoad();
+  const int frames = lpDSound->output_frames();
+  std::printf("device buffer in use: %d sample frames (%.1f ms at 44 100 Hz)\n", frames, frames / 44.1);
+  std::FILE* f = std::fopen(raw.c_str(), "rb");
+  std::vector<double> delay;
+  std::vector<std::int16_t> chunk;
+  auto size_now = [&]() {
+    struct stat st {};
+    return stat(raw.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0L;
+  };
+  for (int r = 0; r < reps && f; ++r) {
+    // Let the stream run silent for a while, at a different phase each time.
+    const timespec pause{0, 50'000'000 + (r % 7) * 1'700'000};
+    nanosleep(&pause, nullptr);
+    long seen = size_now();
+    const std::int64_t t0 = gfx::monotonic_ns();
+    PlayCue(Cue::tick);
+    double found = -1;
+    while (found < 0 && us_since(t0) < 500'000) {
+      const long now = size_now();
+      if (now > seen) {
+        const std::int64_t t_seen = gfx::monotonic_ns();
+        chunk.resize(static_cast<size_t>(now - seen) / 2);
+        std::fseek(f, seen, SEEK_SET);
+        const size_t got = std::fread(chunk.data(), 2, chunk.size(), f);
+        for (size_t i = 0; i < got; ++i)
+          if (chunk[i] != 0) {
+            found = static_cast<double>(t_seen - t0) / 1e3;
+            break;
+          }
+        seen = now;
+      } else {
+        const timespec nap{0, 50'000};
+        nanosleep(&nap, nullptr);
+      }
+    }
+    if (found >= 0) delay.push_back(found);
+    const timespec rest{0, 300'000'000};  // the tick ends before the next cue
+    nanosleep(&rest, nullptr);
+  }
+  if (f) std::fclose(f);
+  SoundRelease();
+  std::remove(raw.c_str());
+  if (delay.empty()) {
+    std::fprintf(stderr, "mokurin-bench: no cue reached the stream\n");
+    return 1;
+  }
+  std::printf(
+      "cue to first sample handed to the device: median %.2f ms, max %.2f ms over %zu cues (one buffer = "
+      "%.2f ms)\n",
+      median(delay) / 1e3, *std::max_element(delay.begin(), delay.end()) / 1e3, delay.size(), frames / 44.1);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "all";
+  const int reps = argc > 2 ? std::max(1, std::atoi(argv[2])) : 0;
+  if (mode == "startup-once") return startup_once();
+  if (mode == "frames") return bench_frames(reps ? reps : 30);
+  if (mode == "startup") return bench_startup(reps ? reps : 15);
+  if (mode == "memory") return bench_memory();
+  if (mode == "audio") return bench_audio(reps ? reps : 20);
+  if (mode == "all") {
+    // Each part in its own process: the game's state lives in globals.
+    const std::string exe = self_dir() + "/mokurin-bench";
+    int code = 0;
+    for (const char* m : {"frames", "startup", "memory", "audio"})
+      code |= std::system(("'" + exe + "' " + m).c_str()) != 0;
+    return code;
+  }
+  std::fprintf(stderr, "usage: mokurin-bench [frames|startup|memory|audio|all] [REPS]\n");
+  return 2;
+}
