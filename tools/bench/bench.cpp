@@ -9,16 +9,17 @@
 //   mokurin-bench startup  [REPS]   start-up to the first presented frame against decoding the
 //                                   four texture files one after the other
 //   mokurin-bench memory            peak resident memory of a headless round (with and without pixels)
-//   mokurin-bench audio             the sound device's buffer and the delay from a cue to its first
-//                                   sample in the device stream (SDL's disk driver stands in for it)
+//   mokurin-bench audio    [CUES]   the sound device's buffer and the delay from a cue to its first
+//                                   sample in the device stream
 //   mokurin-bench all
 #include <SDL.h>
+#include <dlfcn.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -335,16 +336,58 @@ int bench_memory() {
   return code;
 }
 
-// --- audio ----------------------------------------------------------------------------------
+// --- audio ---------------------------------------------------------------------------------
 
-// SDL's disk driver plays the part of the sound card: it asks for one device buffer, writes it
-// to a file, and waits one buffer's time. The delay of a cue is the time from PlayCue to the
-// moment the buffer holding its first sample was handed to the "device".
+// The sound layer opens its device through SDL_OpenAudioDevice; this program's own definition
+// of it stands between SDL and the layer's callback, so that the device stream can be watched
+// from outside: the time each buffer is filled and where a cue's first sample lands in it.
+std::atomic<std::int64_t> g_armed_at{0};      // when the cue was asked for; 0 when not watching
+std::atomic<std::int64_t> g_first_sample{0};  // stream time of the cue's first sample
+SDL_AudioCallback g_layer_callback = nullptr;
+void* g_layer_userdata = nullptr;
+int g_rate = 44100, g_channels = 2;
+
+void watch_stream(void*, Uint8* stream, int len) {
+  const std::int64_t filled = gfx::monotonic_ns();
+  g_layer_callback(g_layer_userdata, stream, len);
+  if (g_armed_at.load() == 0 || g_first_sample.load() != 0) return;
+  const auto* pcm = reinterpret_cast<const std::int16_t*>(stream);
+  const int samples = len / 2;
+  for (int i = 0; i < samples; ++i)
+    if (pcm[i] != 0) {
+      // The buffer is handed over when it is filled; sample i plays i frames into it.
+      const std::int64_t into = static_cast<std::int64_t>(i / g_channels) * 1'000'000'000 / g_rate;
+      g_first_sample.store(filled + into);
+      return;
+    }
+}
+
+}  // namespace
+
+extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscapture, const SDL_AudioSpec* desired,
+                                                 SDL_AudioSpec* obtained, int allowed_changes) {
+  using Open = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
+  static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
+  if (!real || !desired) return 0;
+  SDL_AudioSpec spec = *desired;
+  g_layer_callback = spec.callback;
+  g_layer_userdata = spec.userdata;
+  g_rate = spec.freq;
+  g_channels = spec.channels;
+  if (g_layer_callback) {
+    spec.callback = watch_stream;
+    spec.userdata = nullptr;
+  }
+  return real(device, iscapture, &spec, obtained, allowed_changes);
+}
+
+namespace {
+
+// With no sound card here, SDL's dummy driver plays the device: it takes one buffer every
+// buffer's time, as a card does. Set SDL_AUDIODRIVER to measure a real one.
 int bench_audio(int reps) {
-  std::printf("== audio (SDL disk driver standing in for the device, %d cues)\n", reps);
-  const std::string raw = "/tmp/mokurin-bench-audio-" + std::to_string(getpid()) + ".raw";
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::printf("== audio (SDL driver %s, %d cues)\n", std::getenv("SDL_AUDIODRIVER"), reps);
   backend::select(backend::Kind::real);
   if (SDL_Init(0) != 0) return 1;
   SoundSetUp(nullptr);
@@ -354,55 +397,35 @@ int bench_audio(int reps) {
   }
   SoundLoad();
   const int frames = lpDSound->output_frames();
-  std::printf("device buffer in use: %d sample frames (%.1f ms at 44 100 Hz)\n", frames, frames / 44.1);
-  std::FILE* f = std::fopen(raw.c_str(), "rb");
+  const double buffer_ms = frames * 1000.0 / g_rate;
+  std::printf("device buffer in use: %d sample frames (%.2f ms at %d Hz)\n", frames, buffer_ms, g_rate);
   std::vector<double> delay;
-  std::vector<std::int16_t> chunk;
-  auto size_now = [&]() {
-    struct stat st {};
-    return stat(raw.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : 0L;
-  };
-  for (int r = 0; r < reps && f; ++r) {
-    // Let the stream run silent for a while, at a different phase each time.
-    const timespec pause{0, 50'000'000 + (r % 7) * 1'700'000};
+  for (int r = 0; r < reps; ++r) {
+    // The stream runs silent for a while, at a different phase each time.
+    const timespec pause{0, 40'000'000 + (r % 7) * 1'700'000};
     nanosleep(&pause, nullptr);
-    long seen = size_now();
+    g_first_sample.store(0);
     const std::int64_t t0 = gfx::monotonic_ns();
+    g_armed_at.store(t0);
     PlayCue(Cue::tick);
-    double found = -1;
-    while (found < 0 && us_since(t0) < 500'000) {
-      const long now = size_now();
-      if (now > seen) {
-        const std::int64_t t_seen = gfx::monotonic_ns();
-        chunk.resize(static_cast<size_t>(now - seen) / 2);
-        std::fseek(f, seen, SEEK_SET);
-        const size_t got = std::fread(chunk.data(), 2, chunk.size(), f);
-        for (size_t i = 0; i < got; ++i)
-          if (chunk[i] != 0) {
-            found = static_cast<double>(t_seen - t0) / 1e3;
-            break;
-          }
-        seen = now;
-      } else {
-        const timespec nap{0, 50'000};
-        nanosleep(&nap, nullptr);
-      }
+    while (g_first_sample.load() == 0 && us_since(t0) < 500'000) {
+      const timespec nap{0, 200'000};
+      nanosleep(&nap, nullptr);
     }
-    if (found >= 0) delay.push_back(found);
-    const timespec rest{0, 300'000'000};  // the tick ends before the next cue
+    g_armed_at.store(0);
+    if (g_first_sample.load() != 0) delay.push_back(static_cast<double>(g_first_sample.load() - t0) / 1e3);
+    const timespec rest{0, 250'000'000};  // the tick is over before the next cue
     nanosleep(&rest, nullptr);
   }
-  if (f) std::fclose(f);
   SoundRelease();
-  std::remove(raw.c_str());
   if (delay.empty()) {
     std::fprintf(stderr, "mokurin-bench: no cue reached the stream\n");
     return 1;
   }
   std::printf(
-      "cue to first sample handed to the device: median %.2f ms, max %.2f ms over %zu cues (one buffer = "
+      "cue to its first sample in the device stream: median %.2f ms, max %.2f ms over %zu cues (one buffer = "
       "%.2f ms)\n",
-      median(delay) / 1e3, *std::max_element(delay.begin(), delay.end()) / 1e3, delay.size(), frames / 44.1);
+      median(delay) / 1e3, *std::max_element(delay.begin(), delay.end()) / 1e3, delay.size(), buffer_ms);
   return 0;
 }
 
