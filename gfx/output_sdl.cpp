@@ -8,14 +8,23 @@ namespace gfx {
 
 bool video_available() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
+std::string& renderer_name() {
+  static std::string name;
+  return name;
+}
+
 IDirect3DDevice9::Output* create_output(HWND window, bool software) {
   SDL_Window* w = win::sdl_window(window);
   if (!w) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Our own 60 Hz schedule paces presentation; the renderer must not add a vsync wait of its own.
+  // A renderer named in SDL_RENDER_DRIVER is taken as it is.
   Uint32 flags = software ? SDL_RENDERER_SOFTWARE : SDL_RENDERER_ACCELERATED;
+  if (!software && SDL_GetHint(SDL_HINT_RENDER_DRIVER)) flags = 0;
   SDL_Renderer* r = SDL_CreateRenderer(w, -1, flags);
   if (!r) return nullptr;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) == 0 && info.name) renderer_name() = info.name;
   auto* out = new IDirect3DDevice9::Output;
   out->renderer = r;
   if (!output_make_texture(out)) {
@@ -28,9 +37,12 @@ IDirect3DDevice9::Output* create_output(HWND window, bool software) {
 
 bool output_make_texture(IDirect3DDevice9::Output* out) {
   if (!out || !out->renderer) return false;
-  if (!out->texture)
+  if (!out->texture) {
     out->texture = SDL_CreateTexture(out->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kBackWidth,
                                      kBackHeight);
+    // The back buffer is opaque and covers the whole window: a plain copy, nothing to blend.
+    if (out->texture) SDL_SetTextureBlendMode(out->texture, SDL_BLENDMODE_NONE);
+  }
   return out->texture != nullptr;
 }
 
@@ -44,9 +56,8 @@ void output_drop_texture(IDirect3DDevice9::Output* out) {
 bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels) {
   if (!out || !out->texture) return false;
   if (SDL_UpdateTexture(out->texture, nullptr, pixels, kBackWidth * 4) != 0) return false;
-  SDL_SetRenderDrawColor(out->renderer, 0, 0, 0, 255);
-  SDL_RenderClear(out->renderer);
   if (SDL_RenderCopy(out->renderer, out->texture, nullptr, nullptr) != 0) return false;
+  SDL_RenderFlush(out->renderer);  // draw now, so that only the swap is left for the tick
   out->pacer.wait();
   SDL_RenderPresent(out->renderer);
   return true;

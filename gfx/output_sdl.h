@@ -2,6 +2,7 @@
 // that is stretched over the whole client area.
 #pragma once
 #include <cstdint>
+#include <string>
 
 #include "app/win32.h"
 #include "gfx/d3d9.h"
@@ -19,6 +20,8 @@ struct IDirect3DDevice9::Output {
 namespace gfx {
 // Probes whether the video side is up (the Direct3D object needs it).
 bool video_available();
+// The SDL renderer the window surface got ("opengl", "software", ...); empty before.
+std::string& renderer_name();
 IDirect3DDevice9::Output* create_output(HWND window, bool software);
 bool output_make_texture(IDirect3DDevice9::Output* out);
 void output_drop_texture(IDirect3DDevice9::Output* out);

@@ -9,6 +9,7 @@
 
 #include "app/backend.h"
 #include "app/winmain.h"
+#include "gfx/output_sdl.h"
 #include "gfx/pacer.h"
 
 namespace {
@@ -29,14 +30,19 @@ int main(int argc, char** argv) {
   std::vector<std::int64_t> stamps;
   stamps.reserve(static_cast<size_t>(frames) + 1);
   double cpu_start = 0.0;
+  gfx::PacingStats pacing_start{};
   backend::select(backend::Kind::real);
   backend::hl::on_present([&](int frame) {
     stamps.push_back(gfx::monotonic_ns());
-    if (frame == 1) cpu_start = cpu_seconds();
+    if (frame == 1) {
+      cpu_start = cpu_seconds();
+      pacing_start = gfx::pacing_stats();
+    }
     if (frame >= frames) backend::hl::request_close();
   });
   int code = WinMain(nullptr, nullptr, nullptr, 1);
   double cpu = cpu_seconds() - cpu_start;
+  const gfx::PacingStats pacing = gfx::pacing_stats();
   if (stamps.size() < 3) {
     std::fprintf(stderr, "mokurin-bench-pacing: the game presented only %zu frames\n", stamps.size());
     return 1;
@@ -48,8 +54,14 @@ int main(int argc, char** argv) {
   std::sort(sorted.begin(), sorted.end());
   const double median = sorted[sorted.size() / 2];
   const auto within = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.1667 && v < 17.1667; });
-  std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  cpu %.1f %% of a core\n",
+  double l[3] = {};
+  if (getloadavg(l, 3) != 3) l[0] = -1;
+  std::printf("renderer %s  load %.2f\n", gfx::renderer_name().c_str(), l[0]);
+  std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  resyncs %lld\n",
               ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
-              100.0 * static_cast<double>(within) / static_cast<double>(ms.size()), 100.0 * cpu / wall);
+              100.0 * static_cast<double>(within) / static_cast<double>(ms.size()),
+              static_cast<long long>(pacing.resyncs - pacing_start.resyncs));
+  std::printf("cpu: whole process %.1f %% of a core, waiting for ticks %.2f %% of a core\n", 100.0 * cpu / wall,
+              100.0 * static_cast<double>(pacing.cpu_ns - pacing_start.cpu_ns) / 1e9 / wall);
   return code;
 }
