@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -219,7 +220,14 @@ bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::
   return true;
 }
 
+namespace {
+std::atomic<int> g_decoded{0};
+}  // namespace
+
+int images_decoded() { return g_decoded.load(); }
+
 bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
+  ++g_decoded;
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) {
     if (error) *error = "cannot open " + path;
