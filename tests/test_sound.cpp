@@ -270,8 +270,8 @@ TEST_F(SoundLayer, FormatsThatCannotBeConvertedStaySilentWithAWarning) {
   const WAVEFORMATEX bad[] = {format(1, 22050, 12), format(0, 22050, 16), format(3, 22050, 16), format(2, 44100, 32, 3),
                               format(1, 0, 16)};
   for (const WAVEFORMATEX& f : bad) {
-    SCOPED_TRACE(testing::Message() << "tag " << f.wFormatTag << ", " << f.nChannels << " ch, " << f.wBitsPerSample
-                                    << " bits, " << f.nSamplesPerSec << " Hz");
+    SCOPED_TRACE(testing::Message() << "tag " << +f.wFormatTag << ", " << +f.nChannels << " ch, " << +f.wBitsPerSample
+                                    << " bits, " << +f.nSamplesPerSec << " Hz");
     testing::internal::CaptureStderr();
     IDirectSoundBuffer* b = make(f, std::string(64, '\x40'));
     const std::string err = testing::internal::GetCapturedStderr();
@@ -656,8 +656,13 @@ TEST(SoundReplay, HeadlessAudioHasTheMusicFromTheFirstFrameAndTheCues) {
 }
 
 TEST(SoundReplay, AllSoundFilesMissingStillRunsAndExitsWithZero) {
+  // The pictures are there (the game needs them to run), no sound file is.
+  const std::string full = testkit::temp_dir();
+  testkit::make_data_dir(full);
   const std::string dir = testkit::temp_dir();
   std::filesystem::create_directories(dir + "/data");
+  for (const char* picture : {"Mokurin02.png", "Mokurin03.png", "data01.bmp", "Background.png"})
+    std::filesystem::copy_file(full + "/data/" + picture, dir + "/data/" + picture);
   const std::string out = testkit::temp_dir() + "/out.wav";
   testkit::ReplayArgs a;
   a.frames = 30;

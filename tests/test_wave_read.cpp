@@ -102,10 +102,10 @@ TEST(WaveRead, FormatRecordsAndChunkOrders) {
     CWaveSoundRead r;
     ASSERT_EQ(r.Open(write_temp(c.bytes).c_str()), S_OK);
     ASSERT_NE(r.waveFormat, nullptr);
-    EXPECT_EQ(r.waveFormat->wFormatTag, c.tag);
-    EXPECT_EQ(r.waveFormat->nChannels, 1);
-    EXPECT_EQ(r.waveFormat->nSamplesPerSec, 22050u);
-    EXPECT_EQ(r.waveFormat->cbSize, c.extra_count);
+    EXPECT_EQ(+r.waveFormat->wFormatTag, c.tag);
+    EXPECT_EQ(+r.waveFormat->nChannels, 1);
+    EXPECT_EQ(+r.waveFormat->nSamplesPerSec, 22050u);
+    EXPECT_EQ(+r.waveFormat->cbSize, c.extra_count);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.waveFormat) + sizeof(WAVEFORMATEX), c.extra.size()), c.extra);
     EXPECT_EQ(r.dataChunk.cksize, kSamples.size());
     EXPECT_EQ(read_all(r), kSamples);
