@@ -34,14 +34,21 @@ Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
-(cd "$work" && DISPLAY=$display SDL_AUDIODRIVER=dummy MOKURIN_NO_MESSAGE_BOX=1 "$build/mokurin" 2>"$work/game.err") &
+(cd "$work" && exec env DISPLAY=$display SDL_AUDIODRIVER=dummy MOKURIN_NO_MESSAGE_BOX=1 "$build/mokurin" 2>"$work/game.err") &
 game=$!
-sleep "${MOKURIN_LEAK_RUN_SECONDS:-4}"
+# Wait for the window (start-up under the sanitizers takes a while), then let it run a little.
+for _ in $(seq 600); do
+  DISPLAY=$display xwininfo -root -tree 2>/dev/null | grep -q 'Ver1.00' && break
+  sleep 0.1
+done
+sleep "${MOKURIN_LEAK_RUN_SECONDS:-2}"
 # SDL turns SIGTERM into a quit event: the game closes its window and releases everything.
 kill -TERM "$game"
-if ! wait "$game"; then
+code=0
+wait "$game" || code=$?
+if [ "$code" -ne 0 ] || grep -q ERROR "$work/game.err"; then
   cat "$work/game.err"
-  echo "real game: leaks or a failure" >&2
+  echo "real game: leaks or a failure (exit code $code)" >&2
   status=1
 else
   grep -E "^Suppressions used|^ *[0-9]+ +[0-9]+ " "$work/game.err" || echo "no leaks, nothing suppressed"
