@@ -134,9 +134,7 @@ LONG mmioSeek(HMMIO h, LONG offset, int origin) {
 
 MMRESULT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
   if (!h || !ck) return MMSYSERR_INVALPARAM;
-  const UINT search = flags & (MMIO_FINDCHUNK | MMIO_FINDRIFF | MMIO_FINDLIST);
-  if (search != 0 && search != MMIO_FINDCHUNK && search != MMIO_FINDRIFF && search != MMIO_FINDLIST)
-    return MMSYSERR_INVALPARAM;
+  const bool search = (flags & MMIO_FINDCHUNK) != 0;
   // 64-bit arithmetic throughout: sizes in a hostile file may claim up to 4 GiB.
   const long long end = parent ? static_cast<long long>(parent->dwDataOffset) + parent->cksize : kNoEnd;
   long long pos = position(h->info);
@@ -150,9 +148,7 @@ MMRESULT mmioDescend(HMMIO h, MMCKINFO* ck, const MMCKINFO* parent, UINT flags) 
       if (!read_exact(h, form, 4)) return MMIOERR_CHUNKNOTFOUND;
       found.fccType = le32(form);
     }
-    const bool match = search == 0 || (search == MMIO_FINDCHUNK && found.ckid == ck->ckid) ||
-                       (search == MMIO_FINDRIFF && found.ckid == FOURCC_RIFF && found.fccType == ck->fccType) ||
-                       (search == MMIO_FINDLIST && found.ckid == FOURCC_LIST && found.fccType == ck->fccType);
+    const bool match = !search || found.ckid == ck->ckid;
     if (match) {
       *ck = found;
       return MMSYSERR_NOERROR;  // the file stands at the data (after the form type)
