@@ -100,6 +100,16 @@ class Checker {
     expect((Answer_Flg_o_x != 0) == Answer_Flg, "verdict mark exactly while a reveal runs");
     if (Answer_Flg) expect(Answer_Cnt >= 1 && Answer_Cnt <= 29, "reveal count 1-29 at the end of a frame");
 
+    // The render pass's own counters never run away or wrap round.
+    expect(Result_Flg || (Result_Cnt == 0 && ResultY == 0), "no result count without the sheet");
+    expect(Result_Cnt >= 0 && Result_Cnt <= 250 && ResultY >= 0 && ResultY <= 480, "result count and height");
+    expect(abe >= 0 && abe <= 100, "percentage 0-100");
+    // Taken early in the render pass: a question drawn later in that pass shows in the next frame.
+    expect(Moku_Q2 == Moku_Q - 1 || Moku_Q2 == last_moku_q_ - 1, "Moku_Q2 follows Moku_Q");
+    last_moku_q_ = Moku_Q;
+    expect(XY <= 0 && XY > -1024 && Chara_Cnt >= 0 && Arow_Cnt >= 0 && ArowX >= 0 && ArowX <= 64,
+           "animation counters in range");
+
     // History: a prefix of distinct numbers 1-93, never all 93.
     int filled = 0;
     while (filled < kQuestionCount && data[filled] != 0) ++filled;
@@ -169,6 +179,7 @@ class Checker {
  private:
   Figures f_;
   int correct_ = 0, answers_ = 0;
+  int last_moku_q_ = 0;
   int idle_[3] = {};
   bool was_started_ = false, was_paused_ = false, was_howto_ = false;
 };
