@@ -241,7 +241,9 @@ TEST_P(BrokenFile, EndsRunningOrWithItsMessageAndExitCode0) {
   EXPECT_EQ(c.exit_code, 0) << c.err;
   EXPECT_LT(c.peak_rss_kb, kMemoryCapKb);
   EXPECT_EQ(c.err.find("still alive"), std::string::npos) << c.err;
-  if (!f.says.empty()) EXPECT_NE(c.err.find(f.says), std::string::npos) << c.err;
+  if (!f.says.empty()) {
+    EXPECT_NE(c.err.find(f.says), std::string::npos) << c.err;
+  }
   std::printf("fault %s, %s: exit %d, %zu frames, peak %ld kB; says: %s\n", f.file.c_str(), f.what.c_str(), c.exit_code,
               c.frames.size(), c.peak_rss_kb, c.err.empty() ? "nothing" : c.err.substr(0, c.err.find('\n')).c_str());
   if (f.outcome == Outcome::stops_message) {
