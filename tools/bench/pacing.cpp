@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "app/backend.h"
@@ -23,8 +24,11 @@ double cpu_seconds() {
 
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
-  if (frames < 10) {
-    std::fprintf(stderr, "usage: mokurin-bench-pacing [FRAMES >= 10]\n");
+  // --bare: the schedule alone, no game and no window, to tell the scheduler's share of the
+  // misses from the game's.
+  const bool bare = argc > 2 && std::string(argv[2]) == "--bare";
+  if (frames < 10 || (argc > 2 && !bare)) {
+    std::fprintf(stderr, "usage: mokurin-bench-pacing [FRAMES >= 10] [--bare]\n");
     return 2;
   }
   std::vector<std::int64_t> stamps;
@@ -40,7 +44,20 @@ int main(int argc, char** argv) {
     }
     if (frame >= frames) backend::hl::request_close();
   });
-  int code = WinMain(nullptr, nullptr, nullptr, 1);
+  int code = 0;
+  if (bare) {
+    gfx::Pacer pacer;
+    for (int frame = 1; frame <= frames; ++frame) {
+      pacer.wait();
+      stamps.push_back(gfx::monotonic_ns());
+      if (frame == 1) {
+        cpu_start = cpu_seconds();
+        pacing_start = gfx::pacing_stats();
+      }
+    }
+  } else {
+    code = WinMain(nullptr, nullptr, nullptr, 1);
+  }
   double cpu = cpu_seconds() - cpu_start;
   const gfx::PacingStats pacing = gfx::pacing_stats();
   if (stamps.size() < 3) {
@@ -56,7 +73,7 @@ int main(int argc, char** argv) {
   const auto within = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.1667 && v < 17.1667; });
   double l[3] = {};
   if (getloadavg(l, 3) != 3) l[0] = -1;
-  std::printf("renderer %s  load %.2f\n", gfx::renderer_name().c_str(), l[0]);
+  std::printf("renderer %s  load %.2f\n", bare ? "none (--bare)" : gfx::renderer_name().c_str(), l[0]);
   std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  resyncs %lld\n",
               ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
               100.0 * static_cast<double>(within) / static_cast<double>(ms.size()),
