@@ -1,30 +1,44 @@
 // The display's 60 Hz refresh, kept by an absolute schedule: each frame waits for its own tick
-// (sleep until shortly before it, then spin the rest). After a stall the schedule starts again
-// from now instead of racing to catch up.
+// (sleep until shortly before it, then spin the rest). A frame that missed its tick waits for the
+// next one still to come, so a stall never turns into a burst of frames.
 #pragma once
 #include <cstdint>
 
 namespace gfx {
+// Where the pacer reads the time and sleeps: the monotonic clock, or a stand-in in tests.
+class PacerClock {
+ public:
+  virtual ~PacerClock() = default;
+  virtual std::int64_t now_ns() = 0;
+  virtual void sleep_until_ns(std::int64_t when) = 0;
+};
+PacerClock& monotonic_clock();
+
 class Pacer {
  public:
   static constexpr std::int64_t kPeriodNs = 16'666'667;
-  // Waits for the next tick; returns the tick's time in nanoseconds of the monotonic clock.
+  static constexpr std::int64_t kMinMarginNs = 40'000;
+  static constexpr std::int64_t kMaxMarginNs = 1'000'000;
+  explicit Pacer(PacerClock& clock = monotonic_clock()) : clock_(&clock) {}
+  // Waits for the next tick; returns the tick's time in nanoseconds of the clock.
   std::int64_t wait();
   void restart() { next_ = 0; }
+  // How early the sleep ends before a tick; follows how late recent wake-ups were.
   std::int64_t spin_margin_ns() const { return margin_; }
 
  private:
+  PacerClock* clock_;
   std::int64_t next_ = 0;
-  std::int64_t margin_ = 200'000;  // how early the sleep ends; follows how late the kernel wakes us
+  std::int64_t margin_ = 200'000;
 };
 std::int64_t monotonic_ns();
 
 // What waiting for ticks has cost so far, over every pacer: thread CPU time spent inside wait(),
-// the ticks waited for, and the ticks given up after a stall.
+// the ticks waited for, and the frames that missed their tick.
 struct PacingStats {
   std::int64_t cpu_ns = 0;
   std::int64_t ticks = 0;
-  std::int64_t resyncs = 0;
+  std::int64_t missed = 0;
 };
 PacingStats pacing_stats();
 }  // namespace gfx

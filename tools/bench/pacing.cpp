@@ -74,10 +74,10 @@ int main(int argc, char** argv) {
   double l[3] = {};
   if (getloadavg(l, 3) != 3) l[0] = -1;
   std::printf("renderer %s  load %.2f\n", bare ? "none (--bare)" : gfx::renderer_name().c_str(), l[0]);
-  std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  resyncs %lld\n",
+  std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  missed ticks %lld\n",
               ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
               100.0 * static_cast<double>(within) / static_cast<double>(ms.size()),
-              static_cast<long long>(pacing.resyncs - pacing_start.resyncs));
+              static_cast<long long>(pacing.missed - pacing_start.missed));
   std::printf("cpu: whole process %.1f %% of a core, waiting for ticks %.2f %% of a core\n", 100.0 * cpu / wall,
               100.0 * static_cast<double>(pacing.cpu_ns - pacing_start.cpu_ns) / 1e9 / wall);
   return code;
