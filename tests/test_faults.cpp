@@ -228,8 +228,14 @@ std::string DataWith(const Fault& f) {
   return dir;
 }
 
-// The whole game with all its files takes less than this; a broken file must not take more.
-constexpr long kMemoryCapKb = 512 * 1024;
+// The whole game with all its files takes well under this (about 64 MB, some 300 MB under the
+// address sanitizer, whose shadow memory and quarantine count too); a broken file must not take
+// more. What the claims above would cost if believed is some 40 GB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kMemoryCapKb = 1024 * 1024;
+#else
+constexpr long kMemoryCapKb = 256 * 1024;
+#endif
 
 class BrokenFile : public ::testing::TestWithParam<Fault> {};
 
