@@ -15,6 +15,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,6 +163,9 @@ struct Fault {
   Outcome outcome;
   std::string says;  // in standard error
 };
+
+// Test names and listings show the case, not the bytes of the record.
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.file << ": " << f.what; }
 
 std::string Empty(const std::string&) { return ""; }
 std::string CutInHeader(const std::string& f) { return Original(f).substr(0, 20); }
