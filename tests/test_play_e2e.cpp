@@ -184,19 +184,31 @@ TEST(RealAudio, TheMusicReachesTheAudioDeviceAtThePrimaryFormat) {
                      "MOKURIN_NO_MESSAGE_BOX=1"});
   unsigned long win = x.wait_window(kTitle, 15000);
   ASSERT_NE(win, 0u);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  // The music starts with the first frame; wait for it to be on screen, then listen a while.
+  auto until = Clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    int w = 0, h = 0;
+    auto px = x.shot(win, &w, &h);
+    if (!px.empty() && px[static_cast<size_t>(w * 10 + 600)] != 0xFF0000FFu && px[0] != 0) break;
+    ASSERT_LT(Clock::now(), until) << "no frame was drawn";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
   x.close(win);
   ASSERT_EQ(game.wait(3000), 0);
   const std::string bytes = testkit::read_file(raw);
   // 44 100 Hz, 16-bit, stereo: 176 400 bytes a second, whole sample frames only.
   EXPECT_EQ(bytes.size() % 4, 0u);
   EXPECT_GT(bytes.size(), 176400u);
-  const size_t n = bytes.size() / 2;
+  // Listen to the last second: before the first frame the device plays silence.
+  const size_t n = std::min<size_t>(bytes.size() / 2, 88200);
+  const size_t first = bytes.size() / 2 - n;
   double sum = 0;
   size_t loud = 0;
   for (size_t i = 0; i < n; ++i) {
-    const auto s = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[2 * i]) |
-                                             (static_cast<std::uint8_t>(bytes[2 * i + 1]) << 8));
+    const size_t k = 2 * (first + i);
+    const auto s = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[k]) |
+                                             (static_cast<std::uint8_t>(bytes[k + 1]) << 8));
     sum += static_cast<double>(s) * s;
     loud += std::abs(static_cast<int>(s)) > 300;
   }

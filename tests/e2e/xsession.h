@@ -25,7 +25,9 @@ class XServer {
   void focus(unsigned long win);
   // Presses or releases a key by its X keysym name ("Return", "Left", "1", "space", "Escape").
   void key(unsigned long win, const std::string& keysym, bool down);
-  void tap(unsigned long win, const std::string& keysym, int hold_ms = 80);
+  // Held long enough to be seen by a frame even in a slow (sanitizer) build: the game polls the
+  // keyboard once a frame, and a tap between two polls is not seen.
+  void tap(unsigned long win, const std::string& keysym, int hold_ms = 150);
   void close(unsigned long win);  // WM_DELETE_WINDOW, as a window manager sends it
   void resize(unsigned long win, int w, int h);
   // The window's client area as 0xAARRGGBB pixels.
