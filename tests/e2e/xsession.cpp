@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,6 +69,7 @@ XServer::XServer() {
     name_ = ":" + std::to_string(n);
     pid_ = fork();
     if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
       int devnull = open("/dev/null", O_WRONLY);
       dup2(devnull, 1);
       dup2(devnull, 2);
@@ -179,6 +181,13 @@ std::vector<std::uint32_t> XServer::shot(unsigned long win, int* w, int* h) {
 Process::Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env) {
   pid_ = fork();
   if (pid_ == 0) {
+    // Never outlive the test, and keep off its output pipe: CTest waits for that pipe to close.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    int log = open((dir + "/game-output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (log >= 0) {
+      dup2(log, 1);
+      dup2(log, 2);
+    }
     if (chdir(dir.c_str()) != 0) _exit(126);
     for (const std::string& kv : env) putenv(strdup(kv.c_str()));
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
