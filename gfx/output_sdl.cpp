@@ -27,6 +27,8 @@ IDirect3DDevice9::Output* create_output(HWND window, bool software) {
   if (SDL_GetRendererInfo(r, &info) == 0 && info.name) renderer_name() = info.name;
   auto* out = new IDirect3DDevice9::Output;
   out->renderer = r;
+  if (renderer_name().rfind("opengl", 0) == 0 && !SDL_GetHint("MOKURIN_NO_GL_FINISH"))
+    out->gl_finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
   if (!output_make_texture(out)) {
     SDL_DestroyRenderer(r);
     delete out;
@@ -57,7 +59,9 @@ bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels) 
   if (!out || !out->texture) return false;
   if (SDL_UpdateTexture(out->texture, nullptr, pixels, kBackWidth * 4) != 0) return false;
   if (SDL_RenderCopy(out->renderer, out->texture, nullptr, nullptr) != 0) return false;
-  SDL_RenderFlush(out->renderer);  // draw now, so that only the swap is left for the tick
+  // Draw now, so that only the swap is left for the tick; a GL driver is made to finish too.
+  SDL_RenderFlush(out->renderer);
+  if (out->gl_finish) out->gl_finish();
   out->pacer.wait();
   SDL_RenderPresent(out->renderer);
   return true;

@@ -15,6 +15,7 @@ struct IDirect3DDevice9::Output {
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
   gfx::Pacer pacer;
+  void (*gl_finish)() = nullptr;  // the GL driver's glFinish, when the renderer draws with GL
 };
 
 namespace gfx {

@@ -69,11 +69,11 @@ std::int64_t Pacer::wait() {
   const std::int64_t wake = next_ - margin_;
   if (wake > now) {
     clock_->sleep_until_ns(wake);
-    // Aim the next sleep by how late this one woke: a quarter above the latest lateness at
-    // once, and back down slowly while wake-ups are prompt.
+    // Aim the next sleep by how late the sleeps wake: an eighth of the way towards a quarter
+    // above this one's lateness, so one preempted wake-up does not make every frame spin.
     const std::int64_t late = clock_->now_ns() - wake;
     const std::int64_t want = late + late / 4 + kMinMarginNs;
-    margin_ = std::clamp(want > margin_ ? want : margin_ - (margin_ - want) / 16, kMinMarginNs, kMaxMarginNs);
+    margin_ = std::clamp(margin_ + (want - margin_) / 8, kMinMarginNs, kMaxMarginNs);
   }
   while (clock_->now_ns() < next_) {
   }

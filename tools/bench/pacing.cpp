@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
     for (int frame = 1; frame <= frames; ++frame) {
       pacer.wait();
       stamps.push_back(gfx::monotonic_ns());
+      if (frame == frames)
+        std::printf("spin margin at the end %.0f us\n", static_cast<double>(pacer.spin_margin_ns()) / 1e3);
       if (frame == 1) {
         cpu_start = cpu_seconds();
         pacing_start = gfx::pacing_stats();
