@@ -62,36 +62,33 @@ int ignore_errors(Display*, XErrorEvent*) { return 0; }
 
 XServer::XServer() {
   XSetErrorHandler(ignore_errors);
-  for (int n = 90 + static_cast<int>(getpid() % 400); n < 1000; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    struct stat st {};
-    if (::stat(lock.c_str(), &st) == 0) continue;
-    name_ = ":" + std::to_string(n);
-    pid_ = fork();
-    if (pid_ == 0) {
-      prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
-      int devnull = open("/dev/null", O_WRONLY);
-      dup2(devnull, 1);
-      dup2(devnull, 2);
-      execlp("Xvfb", "Xvfb", name_.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
+  // Xvfb picks a free display itself and tells us which (-displayfd): tests running side by side
+  // never end up on each other's server, where their same-titled windows would be confused.
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlive the test
+    ::close(fds[0]);
+    int devnull = open("/dev/null", O_WRONLY);
+    dup2(devnull, 1);
+    dup2(devnull, 2);
+    const std::string fd = std::to_string(fds[1]);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  ::close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  ::close(fds[0]);
+  if (pid_ > 0 && !number.empty()) {
+    name_ = ":" + number;
     auto until = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < until) {
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        break;  // that display was taken after all: try the next
-      }
+    while (!display_ && Clock::now() < until) {
       display_ = XOpenDisplay(name_.c_str());
-      if (display_) return;
-      sleep_ms(50);
-    }
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
+      if (!display_) sleep_ms(50);
     }
   }
 }
