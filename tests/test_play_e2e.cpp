@@ -81,6 +81,11 @@ class PlayE2E : public ::testing::Test {
   unsigned long win_ = 0;
 };
 
+// The first frame is on screen: before it the window is black, and the clear is blue.
+bool title_drawn(const Shot& s) {
+  return s.at(600, 10) != 0xFF0000FFu && s.at(600, 10) != 0xFF000000u && s.at(0, 0) != 0xFF000000u;
+}
+
 // The verdict mark's frame on the side panel, tinted red for a circle and blue for a cross.
 bool mark_shown(const Shot& s) {
   double rgb[3];
@@ -92,8 +97,8 @@ bool mark_shown(const Shot& s) {
 TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
   // The title screen, compared with what the replay runner draws for the same frame: the
   // scrolling background, the arrows and the character tell which frame it is.
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  Shot title = shot();
+  Shot title;
+  ASSERT_TRUE(wait_for("title", 20000, title_drawn, &title));
   ASSERT_EQ(title.w, 640);
   std::string shots = testkit::temp_dir();
   std::string args;
@@ -145,16 +150,21 @@ TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
 }
 
 TEST_F(PlayE2E, QuitItemEndsTheGameWithExitCode0WithinASecond) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(wait_for("title", 20000, title_drawn));
   for (int i = 0; i < 3; ++i) x_.tap(win_, "Right");
   x_.key(win_, "Return", true);
-  EXPECT_EQ(game_->wait(1000), 0);
+#ifdef MOKURIN_SANITIZED
+  const int limit_ms = 5000;  // the sanitizers slow the release several times over
+#else
+  const int limit_ms = 1000;
+#endif
+  EXPECT_EQ(game_->wait(limit_ms), 0);
   x_.key(win_, "Return", false);
 }
 
 TEST_F(PlayE2E, AWindowOf1280x960ShowsTheWholePictureStretched) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Shot small = shot();
+  Shot small;
+  ASSERT_TRUE(wait_for("title", 20000, title_drawn, &small));
   x_.resize(win_, 1280, 960);
   Shot big;
   ASSERT_TRUE(wait_for("stretch", 3000, [](const Shot& s) { return s.w == 1280 && s.h == 960; }, &big));
