@@ -33,14 +33,23 @@ TEST(Install, InstalledLauncherStartsTheGameFromItsDataFolder) {
                     {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "MOKURIN_NO_MESSAGE_BOX=1"});
   unsigned long win = x.wait_window("\xE3\x82\x82\xE3\x81\x8F\xE3\x82\x8A\xE3\x82\x93 Ver1.00", 15000);
   ASSERT_NE(win, 0u) << "the installed game opened no window";
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_EQ(game.wait(0), -1) << "it should be running, not reporting missing data";
-  int w = 0, h = 0;
-  auto px = x.shot(win, &w, &h);
-  ASSERT_FALSE(px.empty());
+  // Wait for the first frame: a screenshot fails while the window is still being mapped, and
+  // shows black before the first frame.
+  std::vector<std::uint32_t> px;
   size_t blue = 0;
-  for (std::uint32_t p : px) blue += p == 0xFF0000FFu;
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  for (;;) {
+    int w = 0, h = 0;
+    px = x.shot(win, &w, &h);
+    blue = 0;
+    for (std::uint32_t p : px) blue += p == 0xFF0000FFu || p == 0xFF000000u;
+    if (!px.empty() && blue < px.size() / 100) break;
+    if (std::chrono::steady_clock::now() > until) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  ASSERT_FALSE(px.empty());
   EXPECT_LT(blue, px.size() / 100) << "the pictures should cover the screen";
+  EXPECT_EQ(game.wait(0), -1) << "it should be running, not reporting missing data";
   x.close(win);
   EXPECT_EQ(game.wait(3000), 0);
 }
