@@ -124,8 +124,13 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
     if (g_video) {
       SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
       std::string utf8 = win::sjis_to_utf8(title ? title : "");
+      // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
+      // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
       w->sdl = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
+      if (!w->sdl)
+        w->sdl = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
       if (!w->sdl) std::fprintf(stderr, "mokurin: cannot open a window: %s\n", SDL_GetError());
     } else {
       std::fprintf(stderr, "mokurin: no display: %s\n", SDL_GetError());
