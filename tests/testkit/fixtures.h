@@ -22,7 +22,7 @@ struct WavSpec {
   std::uint16_t bits = 16;
 };
 // A RIFF WAVE file with a "fmt " chunk and a "data" chunk holding data.
-std::string wav_bytes(const WavSpec& spec, const std::string& data);
+std::string wav_bytes(const WavSpec& format, const std::string& data);
 std::string chunk(const char id[4], const std::string& body);  // word-aligned
 std::string riff(const char form[4], const std::string& body);
 std::string le16(std::uint16_t v);

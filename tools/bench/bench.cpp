@@ -371,16 +371,16 @@ extern "C" SDL_AudioDeviceID SDL_OpenAudioDevice(const char* device, int iscaptu
   using Open = SDL_AudioDeviceID (*)(const char*, int, const SDL_AudioSpec*, SDL_AudioSpec*, int);
   static const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, "SDL_OpenAudioDevice"));
   if (!real || !desired) return 0;
-  SDL_AudioSpec spec = *desired;
-  g_layer_callback = spec.callback;
-  g_layer_userdata = spec.userdata;
-  g_rate = spec.freq;
-  g_channels = spec.channels;
+  SDL_AudioSpec wanted = *desired;
+  g_layer_callback = wanted.callback;
+  g_layer_userdata = wanted.userdata;
+  g_rate = wanted.freq;
+  g_channels = wanted.channels;
   if (g_layer_callback) {
-    spec.callback = watch_stream;
-    spec.userdata = nullptr;
+    wanted.callback = watch_stream;
+    wanted.userdata = nullptr;
   }
-  return real(device, iscapture, &spec, obtained, allowed_changes);
+  return real(device, iscapture, &wanted, obtained, allowed_changes);
 }
 
 namespace {
