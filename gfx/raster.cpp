@@ -4,6 +4,7 @@
 // The blend needs round(x / 255) of values below 65 535, which is (v + 1 + (v >> 8)) >> 8 with
 // v = x + 127: exact in that range, and it fits 16-bit lanes.
 #include "gfx/raster.h"
+#include "gfx/sprite_source.h"
 
 #include <algorithm>
 #include <array>
@@ -88,23 +89,6 @@ void blend_row(std::uint32_t* dst, const std::uint32_t* src, int n, const Tint& 
   for (; i + 4 <= n; i += 4) l.blend4(dst + i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), k.white);
 #endif
   for (; i < n; ++i) dst[i] = blend_px(dst[i], src[i], k);
-}
-
-struct Source {
-  int left, top, right, bottom;
-};
-
-bool source_rect(const SpriteDraw& d, Source* s) {
-  if (!d.tex) return false;
-  Source r{0, 0, d.tex->width(), d.tex->height()};
-  if (d.has_src) r = {d.src.left, d.src.top, d.src.right, d.src.bottom};
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, d.tex->width());
-  r.bottom = std::min(r.bottom, d.tex->height());
-  if (r.right <= r.left || r.bottom <= r.top) return false;
-  *s = r;
-  return true;
 }
 
 void draw_unscaled(const SpriteDraw& d, const Source& s, std::uint32_t* out) {

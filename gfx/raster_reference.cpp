@@ -1,6 +1,7 @@
 // The straightforward rasterizer, kept as the yardstick for the fast one: every pixel by the
 // documented blend, one at a time.
 #include "gfx/raster.h"
+#include "gfx/sprite_source.h"
 
 #include <algorithm>
 #include <array>
@@ -26,23 +27,6 @@ inline std::uint32_t modulate_blend(std::uint32_t dst, std::uint32_t t, std::uin
   std::uint32_t a = mul255(t >> 24, ka);
   if (a == 0) return dst;
   return over(dst, mul255((t >> 16) & 0xFFu, kr), mul255((t >> 8) & 0xFFu, kg), mul255(t & 0xFFu, kb), a);
-}
-
-struct Source {
-  int left, top, right, bottom;
-};
-
-bool source_rect(const SpriteDraw& d, Source* s) {
-  if (!d.tex) return false;
-  Source r{0, 0, d.tex->width(), d.tex->height()};
-  if (d.has_src) r = {d.src.left, d.src.top, d.src.right, d.src.bottom};
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, d.tex->width());
-  r.bottom = std::min(r.bottom, d.tex->height());
-  if (r.right <= r.left || r.bottom <= r.top) return false;
-  *s = r;
-  return true;
 }
 
 void draw_unscaled(const SpriteDraw& d, const Source& s, std::uint32_t* out) {
