@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/backend.h"
+#include "app/keyboard.h"
 
 struct Window {
   WNDPROC proc = nullptr;
@@ -33,18 +34,27 @@ Window* g_window = nullptr;  // the game has one window
 bool g_video = false;
 int g_period_depth = 0;
 int g_quit_requests = 0;
+keyboard::Keys g_keys;  // the keyboard as the game's frames see it
 
 int vk_from_scancode(SDL_Scancode sc) {
   switch (sc) {
-    case SDL_SCANCODE_LEFT: return VK_LEFT;
-    case SDL_SCANCODE_RIGHT: return VK_RIGHT;
-    case SDL_SCANCODE_UP: return 38;
-    case SDL_SCANCODE_DOWN: return 40;
+    case SDL_SCANCODE_LEFT:
+      return VK_LEFT;
+    case SDL_SCANCODE_RIGHT:
+      return VK_RIGHT;
+    case SDL_SCANCODE_UP:
+      return 38;
+    case SDL_SCANCODE_DOWN:
+      return 40;
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
-    case SDL_SCANCODE_SPACE: return VK_SPACE;
-    case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
-    default: break;
+    case SDL_SCANCODE_KP_ENTER:
+      return VK_RETURN;
+    case SDL_SCANCODE_SPACE:
+      return VK_SPACE;
+    case SDL_SCANCODE_ESCAPE:
+      return VK_ESCAPE;
+    default:
+      break;
   }
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
   if (sc == SDL_SCANCODE_0) return '0';
@@ -71,7 +81,9 @@ void pump() {
     HWND w = (g_window && !g_window->destroyed) ? g_window : nullptr;
     if (!w) continue;
     switch (e.type) {
-      case SDL_QUIT: post(w, WM_CLOSE, 0, 0); break;
+      case SDL_QUIT:
+        post(w, WM_CLOSE, 0, 0);
+        break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
           post(w, WM_CLOSE, 0, 0);
@@ -81,14 +93,19 @@ void pump() {
           post(w, WM_SIZE, 0, static_cast<LPARAM>((e.window.data2 << 16) | (e.window.data1 & 0xFFFF)));
         }
         break;
-      case SDL_KEYDOWN: post(w, WM_KEYDOWN, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0); break;
-      case SDL_KEYUP: post(w, WM_KEYUP, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0); break;
-      default: break;
+      case SDL_KEYDOWN:
+        if (!e.key.repeat) g_keys.transition(e.key.keysym.scancode, true);
+        post(w, WM_KEYDOWN, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0);
+        break;
+      case SDL_KEYUP:
+        g_keys.transition(e.key.keysym.scancode, false);
+        post(w, WM_KEYUP, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0);
+        break;
+      default:
+        break;
     }
   }
 }
-
-bool scancode_down(const Uint8* state, int count, SDL_Scancode sc) { return sc < count && state[sc] != 0; }
 
 }  // namespace
 
@@ -183,7 +200,10 @@ HGDIOBJ GetStockObject(int) { return nullptr; }
 
 BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
   if (g_queue.empty()) pump();
-  if (g_queue.empty()) return FALSE;
+  if (g_queue.empty()) {
+    g_keys.step();  // nothing left to handle: a frame follows, and it sees the keys moved on once
+    return FALSE;
+  }
   if (msg) *msg = g_queue.front();
   if (removeMsg & PM_REMOVE) g_queue.pop_front();
   return TRUE;
@@ -231,19 +251,24 @@ short GetAsyncKeyState(int vk) {
   if (backend::headless()) {
     down = backend::hl::key(vk);
   } else if (g_video) {
-    int count = 0;
-    const Uint8* st = SDL_GetKeyboardState(&count);
     switch (vk) {
-      case VK_LEFT: down = scancode_down(st, count, SDL_SCANCODE_LEFT); break;
-      case VK_RIGHT: down = scancode_down(st, count, SDL_SCANCODE_RIGHT); break;
-      case VK_RETURN:
-        down = scancode_down(st, count, SDL_SCANCODE_RETURN) || scancode_down(st, count, SDL_SCANCODE_KP_ENTER);
+      case VK_LEFT:
+        down = g_keys.down(SDL_SCANCODE_LEFT);
         break;
-      case VK_SPACE: down = scancode_down(st, count, SDL_SCANCODE_SPACE); break;
-      case VK_ESCAPE: down = scancode_down(st, count, SDL_SCANCODE_ESCAPE); break;
+      case VK_RIGHT:
+        down = g_keys.down(SDL_SCANCODE_RIGHT);
+        break;
+      case VK_RETURN:
+        down = g_keys.down(SDL_SCANCODE_RETURN) || g_keys.down(SDL_SCANCODE_KP_ENTER);
+        break;
+      case VK_SPACE:
+        down = g_keys.down(SDL_SCANCODE_SPACE);
+        break;
+      case VK_ESCAPE:
+        down = g_keys.down(SDL_SCANCODE_ESCAPE);
+        break;
       default:
-        if (vk >= '1' && vk <= '9')
-          down = scancode_down(st, count, static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (vk - '1')));
+        if (vk >= '1' && vk <= '9') down = g_keys.down(SDL_SCANCODE_1 + (vk - '1'));
         break;
     }
   }

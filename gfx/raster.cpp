@@ -4,11 +4,12 @@
 // The blend needs round(x / 255) of values below 65 535, which is (v + 1 + (v >> 8)) >> 8 with
 // v = x + 127: exact in that range, and it fits 16-bit lanes.
 #include "gfx/raster.h"
-#include "gfx/sprite_source.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "gfx/sprite_source.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

@@ -1,11 +1,11 @@
 // The straightforward rasterizer, kept as the yardstick for the fast one: every pixel by the
 // documented blend, one at a time.
-#include "gfx/raster.h"
-#include "gfx/sprite_source.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "gfx/raster.h"
+#include "gfx/sprite_source.h"
 
 namespace gfx {
 namespace {
@@ -36,8 +36,7 @@ void draw_unscaled(const SpriteDraw& d, const Source& s, std::uint32_t* out) {
   const int cx0 = std::max(0, -x0), cy0 = std::max(0, -y0);
   const int cx1 = std::min(w, kBackWidth - x0), cy1 = std::min(h, kBackHeight - y0);
   if (cx0 >= cx1 || cy0 >= cy1) return;
-  const std::uint32_t ka = d.tint >> 24, kr = (d.tint >> 16) & 0xFFu, kg = (d.tint >> 8) & 0xFFu,
-                      kb = d.tint & 0xFFu;
+  const std::uint32_t ka = d.tint >> 24, kr = (d.tint >> 16) & 0xFFu, kg = (d.tint >> 8) & 0xFFu, kb = d.tint & 0xFFu;
   if (ka == 0) return;
   const int tw = d.tex->width();
   const std::uint32_t* tex = d.tex->texels();
@@ -68,8 +67,10 @@ void draw_scaled(const SpriteDraw& d, const Source& s, std::uint32_t* out) {
   const int w = s.right - s.left, h = s.bottom - s.top;
   const double ex = ox + w * static_cast<double>(sx), ey = oy + h * static_cast<double>(sy);
   // Pixels whose centres lie inside the sprite.
-  const int px0 = std::max(0, static_cast<int>(std::ceil(ox - 0.5))), px1 = std::min(kBackWidth, static_cast<int>(std::ceil(ex - 0.5)));
-  const int py0 = std::max(0, static_cast<int>(std::ceil(oy - 0.5))), py1 = std::min(kBackHeight, static_cast<int>(std::ceil(ey - 0.5)));
+  const int px0 = std::max(0, static_cast<int>(std::ceil(ox - 0.5))),
+            px1 = std::min(kBackWidth, static_cast<int>(std::ceil(ex - 0.5)));
+  const int py0 = std::max(0, static_cast<int>(std::ceil(oy - 0.5))),
+            py1 = std::min(kBackHeight, static_cast<int>(std::ceil(ey - 0.5)));
   if (px0 >= px1 || py0 >= py1) return;
   static std::array<int, kBackWidth> col0, col1, colw;
   for (int px = px0; px < px1; ++px) {
@@ -84,8 +85,7 @@ void draw_scaled(const SpriteDraw& d, const Source& s, std::uint32_t* out) {
     col1[static_cast<size_t>(px)] = s.left + std::clamp(i0 + 1, 0, w - 1);
     colw[static_cast<size_t>(px)] = wgt;
   }
-  const std::uint32_t ka = d.tint >> 24, kr = (d.tint >> 16) & 0xFFu, kg = (d.tint >> 8) & 0xFFu,
-                      kb = d.tint & 0xFFu;
+  const std::uint32_t ka = d.tint >> 24, kr = (d.tint >> 16) & 0xFFu, kg = (d.tint >> 8) & 0xFFu, kb = d.tint & 0xFFu;
   const int tw = d.tex->width();
   const std::uint32_t* tex = d.tex->texels();
   for (int py = py0; py < py1; ++py) {
@@ -108,7 +108,8 @@ void draw_scaled(const SpriteDraw& d, const Source& s, std::uint32_t* out) {
       std::uint32_t t = 0;
       for (int sh = 0; sh < 32; sh += 8) {
         std::uint32_t v = (((a >> sh) & 0xFFu) * w00 + ((b >> sh) & 0xFFu) * w01 + ((c >> sh) & 0xFFu) * w10 +
-                           ((e >> sh) & 0xFFu) * w11 + 32768u) >> 16;
+                           ((e >> sh) & 0xFFu) * w11 + 32768u) >>
+                          16;
         t |= v << sh;
       }
       dst[px] = modulate_blend(dst[px], t, kr, kg, kb, ka);

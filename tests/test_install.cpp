@@ -14,15 +14,17 @@ namespace fs = std::filesystem;
 TEST(Install, InstalledLauncherStartsTheGameFromItsDataFolder) {
   const std::string prefix = testkit::temp_dir() + "/prefix";
   std::string err;
-  ASSERT_EQ(testkit::run_command("cmake --install '" MOKURIN_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null", &err), 0)
+  ASSERT_EQ(testkit::run_command("cmake --install '" MOKURIN_BUILD_DIR "' --prefix '" + prefix + "' >/dev/null", &err),
+            0)
       << err;
-  for (const char* f : {"bin/mokurin", "libexec/mokurin/mokurin", "share/mokurin/data/data01.bmp",
-                        "share/mokurin/data/BGM.WAV", "share/applications/mokurin.desktop",
-                        "share/icons/hicolor/256x256/apps/mokurin.png", "share/metainfo/mokurin.metainfo.xml",
-                        "share/mokurin/screenshots/question.png"})
+  for (const char* f :
+       {"bin/mokurin", "libexec/mokurin/mokurin", "share/mokurin/data/data01.bmp", "share/mokurin/data/BGM.WAV",
+        "share/applications/mokurin.desktop", "share/icons/hicolor/256x256/apps/mokurin.png",
+        "share/metainfo/mokurin.metainfo.xml", "share/mokurin/screenshots/question.png"})
     EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
   if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
-    EXPECT_EQ(testkit::run_command("desktop-file-validate '" + prefix + "/share/applications/mokurin.desktop'", &err), 0)
+    EXPECT_EQ(testkit::run_command("desktop-file-validate '" + prefix + "/share/applications/mokurin.desktop'", &err),
+              0)
         << err;
   }
 

@@ -28,7 +28,8 @@ double mean_diff(const Shot& a, const Shot& b, int x0, int y0, int x1, int y1) {
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
       std::uint32_t p = a.at(x, y), q = b.at(x, y);
-      for (int s = 0; s < 24; s += 8) sum += std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF));
+      for (int s = 0; s < 24; s += 8)
+        sum += std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF));
     }
   return sum / (3.0 * (x1 - x0) * (y1 - y0));
 }
@@ -86,6 +87,9 @@ bool title_drawn(const Shot& s) {
   return s.at(600, 10) != 0xFF0000FFu && s.at(600, 10) != 0xFF000000u && s.at(0, 0) != 0xFF000000u;
 }
 
+// Two menu items' lines differ by far more than this on average over the line.
+constexpr double kLineChanged = 8.0;
+
 // The verdict mark's frame on the side panel, tinted red for a circle and blue for a cross.
 bool mark_shown(const Shot& s) {
   double rgb[3];
@@ -102,7 +106,8 @@ TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
   ASSERT_EQ(title.w, 640);
   std::string shots = testkit::temp_dir();
   std::string args;
-  for (int f = 1; f <= 300; ++f) args += " --shot " + std::to_string(f) + ":" + shots + "/" + std::to_string(f) + ".png";
+  for (int f = 1; f <= 300; ++f)
+    args += " --shot " + std::to_string(f) + ":" + shots + "/" + std::to_string(f) + ".png";
   ASSERT_EQ(testkit::run_command(std::string(MOKURIN_REPLAY) + " --frames 300 --dir '" + dir_ + "'" + args), 0);
   double best = 1e9;
   int best_frame = 0;
@@ -121,8 +126,8 @@ TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
   x_.tap(win_, "Return");
   auto started = Clock::now();
   Shot play;
-  ASSERT_TRUE(wait_for("question", 8000, [&](const Shot& s) { return mean_diff(s, title, 0, 0, 480, 480) > 30.0; },
-                       &play));
+  ASSERT_TRUE(wait_for(
+      "question", 8000, [&](const Shot& s) { return mean_diff(s, title, 0, 0, 480, 480) > 30.0; }, &play));
   double secs = std::chrono::duration<double>(Clock::now() - started).count();
   EXPECT_GT(secs, 3.0) << "the countdown lasts four seconds";
   EXPECT_FALSE(mark_shown(play));
@@ -137,8 +142,8 @@ TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
   // Space pauses: the picture goes; Space again resumes and it comes back.
   x_.tap(win_, "space");
   Shot paused;
-  EXPECT_TRUE(wait_for("pause", 1500, [&](const Shot& s) { return mean_diff(s, after, 0, 0, 480, 480) > 30.0; },
-                       &paused));
+  EXPECT_TRUE(wait_for(
+      "pause", 1500, [&](const Shot& s) { return mean_diff(s, after, 0, 0, 480, 480) > 30.0; }, &paused));
   x_.tap(win_, "space");
   EXPECT_TRUE(wait_for("resume", 1500, [&](const Shot& s) { return mean_diff(s, paused, 0, 0, 480, 480) > 30.0; }));
 
@@ -150,15 +155,29 @@ TEST_F(PlayE2E, TitleMatchesTheReplayThenARoundIsPlayedLikeAPlayerWould) {
 }
 
 TEST_F(PlayE2E, QuitItemEndsTheGameWithExitCode0WithinASecond) {
-  ASSERT_TRUE(wait_for("title", 20000, title_drawn));
-  for (int i = 0; i < 3; ++i) x_.tap(win_, "Right");
+  Shot menu;
+  ASSERT_TRUE(wait_for("title", 20000, title_drawn, &menu));
+  // Taps as short as X can make them, pressed and released between two frames: each one still
+  // moves the cursor, and the message line names the item under it.
+  for (int i = 0; i < 3; ++i) {
+    x_.tap(win_, "Right", 0);
+    Shot moved;
+    ASSERT_TRUE(wait_for(
+        "cursor", 3000, [&](const Shot& s) { return mean_diff(s, menu, 541, 286, 608, 307) > kLineChanged; }, &moved))
+        << "Right number " << i + 1 << " did not move the cursor";
+    menu = moved;
+  }
   x_.key(win_, "Return", true);
 #ifdef MOKURIN_SANITIZED
   const int limit_ms = 5000;  // the sanitizers slow the release several times over
 #else
   const int limit_ms = 1000;
 #endif
-  EXPECT_EQ(game_->wait(limit_ms), 0);
+  auto pressed = Clock::now();
+  int code = game_->wait(limit_ms);
+  EXPECT_EQ(code, 0) << "after " << std::chrono::duration<double>(Clock::now() - pressed).count()
+                     << " s; the game said:\n"
+                     << testkit::read_file(dir_ + "/game-output.txt");
   x_.key(win_, "Return", false);
 }
 
@@ -167,7 +186,8 @@ TEST_F(PlayE2E, AWindowOf1280x960ShowsTheWholePictureStretched) {
   ASSERT_TRUE(wait_for("title", 20000, title_drawn, &small));
   x_.resize(win_, 1280, 960);
   Shot big;
-  ASSERT_TRUE(wait_for("stretch", 3000, [](const Shot& s) { return s.w == 1280 && s.h == 960; }, &big));
+  ASSERT_TRUE(wait_for(
+      "stretch", 3000, [](const Shot& s) { return s.w == 1280 && s.h == 960; }, &big));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   big = shot();
   // The side panel's wood below the verdict frame and the question label at the top right are
@@ -189,9 +209,9 @@ TEST(RealAudio, TheMusicReachesTheAudioDeviceAtThePrimaryFormat) {
   testkit::make_data_dir(dir);
   const std::string raw = dir + "/device-output.raw";
   // SDL's disk driver stands in for a sound card: it writes what the device would play.
-  e2e::Process game(MOKURIN_GAME, dir,
-                    {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw,
-                     "MOKURIN_NO_MESSAGE_BOX=1"});
+  e2e::Process game(
+      MOKURIN_GAME, dir,
+      {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, "MOKURIN_NO_MESSAGE_BOX=1"});
   unsigned long win = x.wait_window(kTitle, 15000);
   ASSERT_NE(win, 0u);
   // The music starts with the first frame; wait for it to be on screen, then listen a while.
@@ -217,8 +237,8 @@ TEST(RealAudio, TheMusicReachesTheAudioDeviceAtThePrimaryFormat) {
   size_t loud = 0;
   for (size_t i = 0; i < n; ++i) {
     const size_t k = 2 * (first + i);
-    const auto s = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[k]) |
-                                             (static_cast<std::uint8_t>(bytes[k + 1]) << 8));
+    const auto s =
+        static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[k]) | (static_cast<std::uint8_t>(bytes[k + 1]) << 8));
     sum += static_cast<double>(s) * s;
     loud += std::abs(static_cast<int>(s)) > 300;
   }

@@ -93,7 +93,8 @@ TEST_F(Textures, BadFilesLeaveTheSlotEmpty) {
   };
   testkit::write_file(dir_ + "/huge.bmp", bmp_header(100000, 100000) + std::string(64, 'x'));
   testkit::write_file(dir_ + "/short.bmp", bmp_header(64, 64) + std::string(64, 'x'));
-  for (const char* n : {"missing.png", "empty.png", "text.png", "truncated.png", "truncated.bmp", "huge.bmp", "short.bmp"})
+  for (const char* n :
+       {"missing.png", "empty.png", "text.png", "truncated.png", "truncated.bmp", "huge.bmp", "short.bmp"})
     EXPECT_EQ(load(n, 64, 64), nullptr) << n;
 }
 
@@ -105,7 +106,8 @@ TEST_F(Textures, HugeDeclaredSizeCostsOnlyTheTexture) {
   // IHDR width and height start at byte 16; the CRC no longer matches, which libpng must refuse too.
   for (int i = 0; i < 2; ++i) {
     std::uint32_t v = 100000;
-    for (int b = 0; b < 4; ++b) png[static_cast<size_t>(16 + i * 4 + b)] = static_cast<char>((v >> (24 - 8 * b)) & 0xFF);
+    for (int b = 0; b < 4; ++b)
+      png[static_cast<size_t>(16 + i * 4 + b)] = static_cast<char>((v >> (24 - 8 * b)) & 0xFF);
   }
   testkit::write_file(dir_ + "/huge.png", png);
   EXPECT_EQ(load("huge.png", 2048, 2048), nullptr);

@@ -14,9 +14,9 @@ class RealWindow : public ::testing::Test {
     if (!x_.ok()) GTEST_SKIP() << "Xvfb could not be started";
   }
   std::unique_ptr<e2e::Process> start(const std::string& dir) {
-    return std::make_unique<e2e::Process>(MOKURIN_GAME, dir,
-                                          std::vector<std::string>{"DISPLAY=" + x_.name(), "SDL_AUDIODRIVER=dummy",
-                                                                   "MOKURIN_NO_MESSAGE_BOX=1"});
+    return std::make_unique<e2e::Process>(
+        MOKURIN_GAME, dir,
+        std::vector<std::string>{"DISPLAY=" + x_.name(), "SDL_AUDIODRIVER=dummy", "MOKURIN_NO_MESSAGE_BOX=1"});
   }
   e2e::XServer x_;
 };

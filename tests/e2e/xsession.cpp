@@ -165,7 +165,8 @@ void XServer::resize(unsigned long win, int w, int h) {
 std::vector<std::uint32_t> XServer::shot(unsigned long win, int* w, int* h) {
   client_size(win, w, h);
   std::vector<std::uint32_t> px;
-  XImage* img = XGetImage(display_, win, 0, 0, static_cast<unsigned>(*w), static_cast<unsigned>(*h), AllPlanes, ZPixmap);
+  XImage* img =
+      XGetImage(display_, win, 0, 0, static_cast<unsigned>(*w), static_cast<unsigned>(*h), AllPlanes, ZPixmap);
   if (!img) return px;
   px.resize(static_cast<size_t>(*w) * static_cast<size_t>(*h));
   for (int y = 0; y < *h; ++y)

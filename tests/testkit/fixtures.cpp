@@ -33,9 +33,7 @@ std::string read_file(const std::string& path) {
   return ss.str();
 }
 
-std::string le16(std::uint16_t v) {
-  return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
-}
+std::string le16(std::uint16_t v) { return std::string{static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)}; }
 std::string le32(std::uint32_t v) {
   return le16(static_cast<std::uint16_t>(v & 0xFFFF)) + le16(static_cast<std::uint16_t>(v >> 16));
 }
@@ -76,8 +74,8 @@ std::string riff(const char form[4], const std::string& body) { return chunk("RI
 
 std::string wav_bytes(const WavSpec& s, const std::string& data) {
   const std::uint16_t align = static_cast<std::uint16_t>(s.channels * s.bits / 8);
-  std::string fmt = le16(s.format_tag) + le16(s.channels) + le32(s.rate) + le32(s.rate * align) + le16(align) +
-                    le16(s.bits);
+  std::string fmt =
+      le16(s.format_tag) + le16(s.channels) + le32(s.rate) + le32(s.rate * align) + le16(align) + le16(s.bits);
   return riff("WAVE", chunk("fmt ", fmt) + chunk("data", data));
 }
 
@@ -86,9 +84,9 @@ std::vector<std::uint32_t> pattern(int w, int h, std::uint32_t seed) {
   std::vector<std::uint32_t> px(static_cast<size_t>(w * h));
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      px[static_cast<size_t>(y * w + x)] =
-          0xFF000000u | ((static_cast<std::uint32_t>(x) * 3u + seed) & 0xFFu) << 16 |
-          ((static_cast<std::uint32_t>(y) * 5u + seed) & 0xFFu) << 8 | ((seed * 7u) & 0xFFu);
+      px[static_cast<size_t>(y * w + x)] = 0xFF000000u | ((static_cast<std::uint32_t>(x) * 3u + seed) & 0xFFu) << 16 |
+                                           ((static_cast<std::uint32_t>(y) * 5u + seed) & 0xFFu) << 8 |
+                                           ((seed * 7u) & 0xFFu);
   return px;
 }
 

@@ -16,8 +16,8 @@ struct Replay {
 struct ReplayArgs {
   int frames = 60;
   long long seed = 1;
-  std::string keys;  // key script text; empty for none
-  std::string dir;   // working directory holding data/; empty for a fresh fixture folder
+  std::string keys;                // key script text; empty for none
+  std::string dir;                 // working directory holding data/; empty for a fresh fixture folder
   std::vector<std::string> extra;  // further options (--shot, --audio, --raster)
   bool trace = true;
 };

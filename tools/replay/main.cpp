@@ -70,8 +70,8 @@ int main(int argc, char** argv) {
     long long n = 0;
     if (a == "--raster") {
       o.raster = true;
-    } else if (a == "--frames" || a == "--seed" || a == "--keys" || a == "--trace" || a == "--shot" ||
-               a == "--audio" || a == "--dir") {
+    } else if (a == "--frames" || a == "--seed" || a == "--keys" || a == "--trace" || a == "--shot" || a == "--audio" ||
+               a == "--dir") {
       const char* v = value(a.c_str());
       if (!v) return usage_error(a + " needs a value");
       if (a == "--frames") {
