@@ -231,7 +231,7 @@ std::string sine(const Tone& t) {
 }
 
 TEST_F(SoundLayer, EveryPcmFormatPlaysAtTheRightPitchLengthAndLevel) {
-  const Tone tones[] = {{1, 22050, 8}, {2, 44100, 16}, {1, 11025, 16}, {2, 48000, 8}, {2, 22050, 16}};
+  const Tone tones[] = {{1, 22050, 8}, {2, 44100, 16}, {1, 44100, 8}, {1, 11025, 16}, {2, 48000, 8}, {2, 22050, 16}};
   for (const Tone& t : tones) {
     SCOPED_TRACE(testing::Message() << t.bits << "-bit " << t.channels << " ch " << t.rate << " Hz");
     IDirectSoundBuffer* b = make(format(t.channels, t.rate, t.bits), sine(t));
