@@ -11,6 +11,8 @@
 //   mokurin-bench memory            peak resident memory of a headless round (with and without pixels)
 //   mokurin-bench audio    [CUES]   the sound device's buffer and the delay from a cue to its first
 //                                   sample in the device stream
+//   mokurin-bench underrun [SECONDS] the music and a cue a second for SECONDS (600): the longest
+//                                   gap between two device buffers and the cost of filling one
 //   mokurin-bench present  [N]      CPU per frame of the window surface with each SDL renderer
 //                                   (needs a display)
 //   mokurin-bench all
@@ -28,6 +30,7 @@
 #include <ctime>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/backend.h"
@@ -349,9 +352,29 @@ SDL_AudioCallback g_layer_callback = nullptr;
 void* g_layer_userdata = nullptr;
 int g_rate = 44100, g_channels = 2;
 
+// Gaps between two buffer fills and the time the sound layer takes to fill one (nanoseconds).
+std::atomic<bool> g_watch_gaps{false};
+std::vector<std::int64_t> g_gaps, g_fill_costs, g_fill_cpu;  // written by the audio thread while watching
+std::int64_t g_last_fill = 0;
+
+std::int64_t thread_cpu_ns() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
+
 void watch_stream(void*, Uint8* stream, int len) {
   const std::int64_t filled = gfx::monotonic_ns();
+  const std::int64_t cpu = thread_cpu_ns();
   g_layer_callback(g_layer_userdata, stream, len);
+  if (g_watch_gaps.load()) {
+    if (g_last_fill != 0 && g_gaps.size() < g_gaps.capacity()) {
+      g_gaps.push_back(filled - g_last_fill);
+      g_fill_costs.push_back(gfx::monotonic_ns() - filled);
+      g_fill_cpu.push_back(thread_cpu_ns() - cpu);
+    }
+    g_last_fill = filled;
+  }
   if (g_armed_at.load() == 0 || g_first_sample.load() != 0) return;
   const auto* pcm = reinterpret_cast<const std::int16_t*>(stream);
   const int samples = len / 2;
@@ -431,6 +454,86 @@ int bench_audio(int reps) {
   return 0;
 }
 
+// A card with the usual queue of two periods runs dry when the next buffer comes more than two
+// buffers' time after the last one. With no card here the dummy driver asks for a buffer every
+// buffer's time, so a longer gap is time the audio thread was held off: that is the underrun a
+// card would have had. The fill cost is what the sound layer itself adds.
+int bench_underrun(int seconds) {
+  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+  std::printf("== audio underruns (SDL driver %s, music and a cue a second for %d s)\n", std::getenv("SDL_AUDIODRIVER"),
+              seconds);
+  load_line();
+  backend::select(backend::Kind::real);
+  if (SDL_Init(0) != 0) return 1;
+  SoundSetUp(nullptr);
+  if (!lpDSound) {
+    std::fprintf(stderr, "mokurin-bench: no sound device\n");
+    return 1;
+  }
+  SoundLoad();
+  const int frames = lpDSound->output_frames();
+  const double buffer_ms = frames * 1000.0 / g_rate;
+  const std::size_t expected = static_cast<std::size_t>(seconds * 1000.0 / buffer_ms * 2) + 1000;
+  g_gaps.reserve(expected);
+  g_fill_costs.reserve(expected);
+  g_fill_cpu.reserve(expected);
+  // A thread that does nothing but wake every buffer's time on an absolute schedule, in the same
+  // minutes: how often the machine holds a thread off for more than a buffer, with no sound at all.
+  std::atomic<bool> sleeper_on{true};
+  std::int64_t sleeper_late = 0, sleeper_wakes = 0, sleeper_max = 0;
+  const std::int64_t period = static_cast<std::int64_t>(buffer_ms * 1e6);
+  std::thread sleeper([&] {
+    std::int64_t due = gfx::monotonic_ns() + period;
+    while (sleeper_on.load()) {
+      const timespec at{static_cast<time_t>(due / 1'000'000'000), static_cast<long>(due % 1'000'000'000)};
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr);
+      const std::int64_t late = gfx::monotonic_ns() - due;
+      ++sleeper_wakes;
+      sleeper_max = std::max(sleeper_max, late);
+      if (late > period) ++sleeper_late;
+      due += period;
+      while (due < gfx::monotonic_ns()) due += period;
+    }
+  });
+  g_watch_gaps.store(true);
+  const Cue cues[] = {Cue::tick, Cue::correct, Cue::wrong, Cue::menu};
+  for (int s = 0; s < seconds * 60; ++s) {
+    MusicKeepAlive();  // once a frame, as the game does
+    if (s % 60 == 0) PlayCue(cues[(s / 60) % 4]);
+    const timespec frame{0, 16'666'667};
+    nanosleep(&frame, nullptr);
+  }
+  g_watch_gaps.store(false);
+  sleeper_on.store(false);
+  sleeper.join();
+  SoundRelease();
+  if (g_gaps.empty()) {
+    std::fprintf(stderr, "mokurin-bench: the device never asked for sound\n");
+    return 1;
+  }
+  std::vector<double> gap_ms, cost_us, cpu_us;
+  for (std::int64_t g : g_gaps) gap_ms.push_back(static_cast<double>(g) / 1e6);
+  for (std::int64_t c : g_fill_costs) cost_us.push_back(static_cast<double>(c) / 1e3);
+  for (std::int64_t c : g_fill_cpu) cpu_us.push_back(static_cast<double>(c) / 1e3);
+  std::sort(cpu_us.begin(), cpu_us.end());
+  const auto dry = std::count_if(gap_ms.begin(), gap_ms.end(), [&](double g) { return g > 2 * buffer_ms; });
+  std::sort(cost_us.begin(), cost_us.end());
+  std::printf("buffers %zu of %d frames; gap between two: median %.2f ms, max %.2f ms\n", gap_ms.size(), frames,
+              median(gap_ms), *std::max_element(gap_ms.begin(), gap_ms.end()));
+  std::printf("gaps longer than two buffers (%.2f ms), an underrun on a card with two periods queued: %lld\n",
+              2 * buffer_ms, static_cast<long long>(dry));
+  std::printf(
+      "a thread that only sleeps, same minutes: %lld of %lld wake-ups more than a buffer late, the latest %.2f ms\n",
+      static_cast<long long>(sleeper_late), static_cast<long long>(sleeper_wakes),
+      static_cast<double>(sleeper_max) / 1e6);
+  std::printf("filling a buffer, wall: median %.1f us, p99.9 %.1f us, max %.1f us (one buffer = %.0f us)\n",
+              cost_us[cost_us.size() / 2], cost_us[cost_us.size() * 999 / 1000], cost_us.back(), buffer_ms * 1e3);
+  // Wall time far above CPU time is time the thread was not running, not work of the mixer.
+  std::printf("filling a buffer, CPU of the audio thread: median %.1f us, p99.9 %.1f us, max %.1f us\n",
+              cpu_us[cpu_us.size() / 2], cpu_us[cpu_us.size() * 999 / 1000], cpu_us.back());
+  return 0;
+}
+
 // --- window surface -------------------------------------------------------------------------
 
 double process_cpu_ms() {
@@ -506,6 +609,7 @@ int main(int argc, char** argv) {
   if (mode == "memory") return bench_memory();
   if (mode == "audio") return bench_audio(reps ? reps : 20);
   if (mode == "present") return bench_present(reps ? reps : 300);
+  if (mode == "underrun") return bench_underrun(reps ? reps : 600);
   if (mode == "all") {
     // Each part in its own process: the game's state lives in globals.
     const std::string exe = self_dir() + "/mokurin-bench";
@@ -514,6 +618,6 @@ int main(int argc, char** argv) {
       code |= std::system(("'" + exe + "' " + m).c_str()) != 0;
     return code;
   }
-  std::fprintf(stderr, "usage: mokurin-bench [frames|startup|memory|audio|all] [REPS]\n");
+  std::fprintf(stderr, "usage: mokurin-bench [frames|startup|memory|audio|underrun|present|all] [REPS]\n");
   return 2;
 }

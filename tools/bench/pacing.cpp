@@ -25,10 +25,13 @@ double cpu_seconds() {
 int main(int argc, char** argv) {
   const int frames = argc > 1 ? std::atoi(argv[1]) : 1200;
   // --bare: the schedule alone, no game and no window, to tell the scheduler's share of the
-  // misses from the game's.
-  const bool bare = argc > 2 && std::string(argv[2]) == "--bare";
-  if (frames < 10 || (argc > 2 && !bare)) {
-    std::fprintf(stderr, "usage: mokurin-bench-pacing [FRAMES >= 10] [--bare]\n");
+  // misses from the game's. --spin: no sleeping at all, a busy loop onto the same 60 Hz grid; an
+  // interval it misses is time the machine did not give the process, which no pacing can mend.
+  const std::string mode = argc > 2 ? argv[2] : "";
+  const bool bare = mode == "--bare";
+  const bool spin = mode == "--spin";
+  if (frames < 10 || (argc > 2 && !bare && !spin) || argc > 3) {
+    std::fprintf(stderr, "usage: mokurin-bench-pacing [FRAMES >= 10] [--bare | --spin]\n");
     return 2;
   }
   std::vector<std::int64_t> stamps;
@@ -57,6 +60,16 @@ int main(int argc, char** argv) {
         pacing_start = gfx::pacing_stats();
       }
     }
+  } else if (spin) {
+    const std::int64_t period = 16'666'667;
+    std::int64_t tick = gfx::monotonic_ns() + period;
+    for (int frame = 1; frame <= frames; ++frame) {
+      std::int64_t now = gfx::monotonic_ns();
+      while (now < tick) now = gfx::monotonic_ns();
+      stamps.push_back(now);
+      while (tick <= now) tick += period;  // after a stall, the next tick of the same grid
+      if (frame == 1) cpu_start = cpu_seconds();
+    }
   } else {
     code = WinMain(nullptr, nullptr, nullptr, 1);
   }
@@ -75,11 +88,18 @@ int main(int argc, char** argv) {
   const auto within = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.1667 && v < 17.1667; });
   double l[3] = {};
   if (getloadavg(l, 3) != 3) l[0] = -1;
-  std::printf("renderer %s  load %.2f\n", bare ? "none (--bare)" : gfx::renderer_name().c_str(), l[0]);
-  std::printf("frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  missed ticks %lld\n",
-              ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
-              100.0 * static_cast<double>(within) / static_cast<double>(ms.size()),
-              static_cast<long long>(pacing.missed - pacing_start.missed));
+  const auto stalls = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 20.0; });
+  std::printf("renderer %s  load %.2f\n",
+              bare   ? "none (--bare)"
+              : spin ? "none (--spin)"
+                     : gfx::renderer_name().c_str(),
+              l[0]);
+  std::printf(
+      "frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  over 20 ms %lld  missed ticks "
+      "%lld\n",
+      ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
+      100.0 * static_cast<double>(within) / static_cast<double>(ms.size()), static_cast<long long>(stalls),
+      static_cast<long long>(pacing.missed - pacing_start.missed));
   std::printf("cpu: whole process %.1f %% of a core, waiting for ticks %.2f %% of a core\n", 100.0 * cpu / wall,
               100.0 * static_cast<double>(pacing.cpu_ns - pacing_start.cpu_ns) / 1e9 / wall);
   return code;
