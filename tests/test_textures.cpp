@@ -1,44 +1,11 @@
 // Texture files into textures: exact size, picture at the top-left, magenta made transparent.
 #include <gtest/gtest.h>
 
-#include "app/backend.h"
-#include "gfx/d3d9.h"
 #include "tests/testkit/fixtures.h"
+#include "tests/testkit/headless_device.h"
 
 namespace {
-LRESULT proc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
-class Textures : public ::testing::Test {
- protected:
-  void SetUp() override {
-    backend::select(backend::Kind::headless);
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = proc;
-    wc.lpszClassName = "t";
-    RegisterClassA(&wc);
-    hwnd_ = CreateWindowExA(0, "t", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
-    d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
-    ASSERT_NE(d3d_, nullptr);
-    D3DPRESENT_PARAMETERS pp{};
-    ASSERT_GE(d3d_->CreateDevice(0, D3DDEVTYPE_HAL, hwnd_, 0, &pp, &dev_), 0);
-    dir_ = testkit::temp_dir();
-  }
-  void TearDown() override {
-    if (dev_) dev_->Release();
-    if (d3d_) d3d_->Release();
-    win::reset_for_tests();
-  }
-  IDirect3DTexture9* load(const std::string& name, UINT w, UINT h) {
-    IDirect3DTexture9* t = nullptr;
-    D3DXCreateTextureFromFileExA(dev_, (dir_ + "/" + name).c_str(), w, h, 1, 0, 0, D3DPOOL_MANAGED, 1, D3DX_DEFAULT,
-                                 0xFFFF00FF, nullptr, nullptr, &t);
-    return t;
-  }
-  HWND hwnd_ = nullptr;
-  IDirect3D9* d3d_ = nullptr;
-  IDirect3DDevice9* dev_ = nullptr;
-  std::string dir_;
-};
+using Textures = testkit::HeadlessDevice;
 
 std::uint32_t texel(IDirect3DTexture9* t, int x, int y) { return t->texels()[y * t->width() + x]; }
 }  // namespace
