@@ -410,18 +410,29 @@ namespace {
 
 // With no sound card here, SDL's dummy driver plays the device: it takes one buffer every
 // buffer's time, as a card does. Set SDL_AUDIODRIVER to measure a real one.
-int bench_audio(int reps) {
+const char* audio_driver() {
   if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::printf("== audio (SDL driver %s, %d cues)\n", std::getenv("SDL_AUDIODRIVER"), reps);
+  return std::getenv("SDL_AUDIODRIVER");
+}
+
+// The game's sound set up and loaded on the real device; the device buffer's length in sample
+// frames, or 0 when there is no device.
+int open_game_sound() {
   backend::select(backend::Kind::real);
-  if (SDL_Init(0) != 0) return 1;
+  if (SDL_Init(0) != 0) return 0;
   SoundSetUp(nullptr);
   if (!lpDSound) {
     std::fprintf(stderr, "mokurin-bench: no sound device\n");
-    return 1;
+    return 0;
   }
   SoundLoad();
-  const int frames = lpDSound->output_frames();
+  return lpDSound->output_frames();
+}
+
+int bench_audio(int reps) {
+  std::printf("== audio (SDL driver %s, %d cues)\n", audio_driver(), reps);
+  const int frames = open_game_sound();
+  if (frames == 0) return 1;
   const double buffer_ms = frames * 1000.0 / g_rate;
   std::printf("device buffer in use: %d sample frames (%.2f ms at %d Hz)\n", frames, buffer_ms, g_rate);
   std::vector<double> delay;
@@ -459,19 +470,10 @@ int bench_audio(int reps) {
 // buffer's time, so a longer gap is time the audio thread was held off: that is the underrun a
 // card would have had. The fill cost is what the sound layer itself adds.
 int bench_underrun(int seconds) {
-  if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-  std::printf("== audio underruns (SDL driver %s, music and a cue a second for %d s)\n", std::getenv("SDL_AUDIODRIVER"),
-              seconds);
+  std::printf("== audio underruns (SDL driver %s, music and a cue a second for %d s)\n", audio_driver(), seconds);
   load_line();
-  backend::select(backend::Kind::real);
-  if (SDL_Init(0) != 0) return 1;
-  SoundSetUp(nullptr);
-  if (!lpDSound) {
-    std::fprintf(stderr, "mokurin-bench: no sound device\n");
-    return 1;
-  }
-  SoundLoad();
-  const int frames = lpDSound->output_frames();
+  const int frames = open_game_sound();
+  if (frames == 0) return 1;
   const double buffer_ms = frames * 1000.0 / g_rate;
   const std::size_t expected = static_cast<std::size_t>(seconds * 1000.0 / buffer_ms * 2) + 1000;
   g_gaps.reserve(expected);
