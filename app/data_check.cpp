@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
 
 #include "app/win32.h"
@@ -14,8 +15,7 @@ bool ReportMissingData() {
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = '.', cwd[1] = '\0';
   std::string text = "The game's pictures could not be loaded (missing or unreadable):\n";
   for (std::string name : missing) {
-    for (char& c : name)
-      if (c == '\\') c = '/';
+    std::replace(name.begin(), name.end(), '\\', '/');
     text += "  " + name + "\n";
   }
   text += "Looked in: " + std::string(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";

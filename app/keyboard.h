@@ -11,7 +11,7 @@ namespace keyboard {
 
 class Keys {
  public:
-  static constexpr int kCount = 512;  // key codes (the platform's scancodes)
+  static constexpr int kCount = 256;  // virtual-key codes
   // A press or a release as it arrived; repeats of a held key are not transitions.
   void transition(int key, bool down);
   // Moves every key on by at most one of its waiting transitions; called once a frame.

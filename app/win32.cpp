@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,9 @@ Window* g_window = nullptr;  // the game has one window
 bool g_video = false;
 int g_period_depth = 0;
 int g_quit_requests = 0;
-keyboard::Keys g_keys;  // the keyboard as the game's frames see it
+keyboard::Keys g_keys;  // the keyboard as the game's frames see it, by virtual key
+// Physical keys held per virtual key: both Enter keys are one key to the game.
+std::array<std::uint8_t, keyboard::Keys::kCount> g_held{};
 
 int vk_from_scancode(SDL_Scancode sc) {
   switch (sc) {
@@ -60,6 +63,14 @@ int vk_from_scancode(SDL_Scancode sc) {
   if (sc == SDL_SCANCODE_0) return '0';
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
   return 0;
+}
+
+void key_event(int vk, bool down) {
+  if (vk <= 0 || vk >= keyboard::Keys::kCount) return;
+  std::uint8_t& held = g_held[static_cast<std::size_t>(vk)];
+  if (down && held < 255) ++held;
+  if (!down && held > 0) --held;  // a key already down when the window got the keyboard
+  g_keys.transition(vk, held > 0);
 }
 
 void post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -94,11 +105,11 @@ void pump() {
         }
         break;
       case SDL_KEYDOWN:
-        if (!e.key.repeat) g_keys.transition(e.key.keysym.scancode, true);
+        if (!e.key.repeat) key_event(vk_from_scancode(e.key.keysym.scancode), true);
         post(w, WM_KEYDOWN, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0);
         break;
       case SDL_KEYUP:
-        g_keys.transition(e.key.keysym.scancode, false);
+        key_event(vk_from_scancode(e.key.keysym.scancode), false);
         post(w, WM_KEYUP, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0);
         break;
       default:
@@ -251,26 +262,7 @@ short GetAsyncKeyState(int vk) {
   if (backend::headless()) {
     down = backend::hl::key(vk);
   } else if (g_video) {
-    switch (vk) {
-      case VK_LEFT:
-        down = g_keys.down(SDL_SCANCODE_LEFT);
-        break;
-      case VK_RIGHT:
-        down = g_keys.down(SDL_SCANCODE_RIGHT);
-        break;
-      case VK_RETURN:
-        down = g_keys.down(SDL_SCANCODE_RETURN) || g_keys.down(SDL_SCANCODE_KP_ENTER);
-        break;
-      case VK_SPACE:
-        down = g_keys.down(SDL_SCANCODE_SPACE);
-        break;
-      case VK_ESCAPE:
-        down = g_keys.down(SDL_SCANCODE_ESCAPE);
-        break;
-      default:
-        if (vk >= '1' && vk <= '9') down = g_keys.down(SDL_SCANCODE_1 + (vk - '1'));
-        break;
-    }
+    down = g_keys.down(vk);
   }
   return down ? static_cast<short>(0x8000) : 0;
 }
@@ -331,6 +323,8 @@ void client_size(HWND hwnd, int* w, int* h) {
 
 void reset_for_tests() {
   g_queue.clear();
+  g_keys = {};
+  g_held = {};
   g_quit_requests = 0;
   g_classes.clear();
   if (g_window) {

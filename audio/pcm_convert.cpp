@@ -46,13 +46,14 @@ bool convert_to_mix_format(const WAVEFORMATEX& f, const BYTE* bytes, std::size_t
     return sample(bytes + frame * frame_bytes + (channels == 2 ? ch : 0) * (bits / 8u), bits);
   };
   if (rate == kMixRate) {
-    // The music is stored at the mixer's rate: a plain copy, which keeps it off the start-up time.
+    // At the mixer's rate (the music) every sample is copied: the same result as the loop below
+    // without its division per sample, which kept the music on the start-up time.
     for (std::size_t i = 0; i < out_frames; ++i)
       for (WORD ch = 0; ch < kMixChannels; ++ch) (*out)[i * kMixChannels + ch] = static_cast<std::int16_t>(at(i, ch));
     return true;
   }
   for (std::size_t i = 0; i < out_frames; ++i) {
-    // Linear interpolation between the two nearest source frames; exact when the rates match.
+    // Linear interpolation between the two nearest source frames.
     const unsigned long long pos = static_cast<unsigned long long>(i) * rate;
     const std::size_t j = static_cast<std::size_t>(pos / kMixRate);
     const std::int64_t frac = static_cast<std::int64_t>(pos % kMixRate);

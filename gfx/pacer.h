@@ -32,6 +32,7 @@ class Pacer {
   std::int64_t margin_ = 200'000;
 };
 std::int64_t monotonic_ns();
+std::int64_t thread_cpu_ns();  // CPU time of the calling thread
 
 // What waiting for ticks has cost so far, over every pacer: thread CPU time spent inside wait(),
 // the ticks waited for, and the frames that missed their tick.

@@ -357,21 +357,15 @@ std::atomic<bool> g_watch_gaps{false};
 std::vector<std::int64_t> g_gaps, g_fill_costs, g_fill_cpu;  // written by the audio thread while watching
 std::int64_t g_last_fill = 0;
 
-std::int64_t thread_cpu_ns() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
 void watch_stream(void*, Uint8* stream, int len) {
   const std::int64_t filled = gfx::monotonic_ns();
-  const std::int64_t cpu = thread_cpu_ns();
+  const std::int64_t cpu = gfx::thread_cpu_ns();
   g_layer_callback(g_layer_userdata, stream, len);
   if (g_watch_gaps.load()) {
     if (g_last_fill != 0 && g_gaps.size() < g_gaps.capacity()) {
       g_gaps.push_back(filled - g_last_fill);
       g_fill_costs.push_back(gfx::monotonic_ns() - filled);
-      g_fill_cpu.push_back(thread_cpu_ns() - cpu);
+      g_fill_cpu.push_back(gfx::thread_cpu_ns() - cpu);
     }
     g_last_fill = filled;
   }
