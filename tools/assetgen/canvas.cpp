@@ -109,6 +109,14 @@ void rgb(cairo_t* cr, std::uint32_t c, double alpha) {
   cairo_set_source_rgba(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0, (c & 0xFF) / 255.0, alpha);
 }
 
+void stroke(cairo_t* cr, double width, double on, double off) {
+  const double dash[] = {on, off};
+  if (on > 0) cairo_set_dash(cr, dash, 2, 0);
+  cairo_set_line_width(cr, width);
+  cairo_stroke(cr);
+  cairo_set_dash(cr, nullptr, 0, 0);
+}
+
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
   cairo_new_sub_path(cr);

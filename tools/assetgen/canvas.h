@@ -50,6 +50,8 @@ const char* font_path(Font font);
 
 void rgb(cairo_t* cr, std::uint32_t rgb, double alpha = 1.0);
 void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r);
+// Strokes the current path at width: dashed on/off when on > 0, solid otherwise.
+void stroke(cairo_t* cr, double width, double on = 0, double off = 0);
 double text_width(cairo_t* cr, const std::string& text);
 // Centre of the text's ink box at (cx, cy).
 void text_centered(cairo_t* cr, const std::string& text, double cx, double cy);

@@ -78,13 +78,7 @@ void number_tile(cairo_t* cr, double cx, double cy, double w, double h, std::uin
   rgb(cr, ghost ? 0xF1F1F1 : 0xFFFFFF);
   cairo_fill_preserve(cr);
   rgb(cr, c);
-  cairo_set_line_width(cr, 1.2);
-  if (ghost) {
-    const double dash[] = {2.5, 1.8};
-    cairo_set_dash(cr, dash, 2, 0);
-  }
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  stroke(cr, 1.2, ghost ? 2.5 : 0, 1.8);
   rgb(cr, ghost ? c : kInk);
 }
 
@@ -205,13 +199,7 @@ void paint_blob(cairo_t* cr, double cx, double cy, double r, std::uint32_t c, bo
   rgb(cr, unknown ? 0xF1F1F1 : c);
   cairo_fill_preserve(cr);
   rgb(cr, kInk);
-  cairo_set_line_width(cr, 1.2);
-  if (unknown) {
-    const double dash[] = {2.5, 1.8};
-    cairo_set_dash(cr, dash, 2, 0);
-  }
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  stroke(cr, 1.2, unknown ? 2.5 : 0, 1.8);
 }
 
 std::uint32_t colour_of(const std::string& name) {

@@ -135,11 +135,7 @@ void draw_side_panel(cairo_t* cr) {
   cairo_stroke(cr);
   cairo_arc(cr, mx, my, 49, 0, 2 * M_PI);
   rgb(cr, 0xE8D3AE);
-  const double dash[] = {4, 4};
-  cairo_set_dash(cr, dash, 2, 0);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  stroke(cr, 1.5, 4, 4);
   leaf_path(cr, mx - 14, my + 14, 34, 12, -M_PI / 4);
   rgb(cr, 0xEFE2C6);
   cairo_fill(cr);
@@ -265,20 +261,17 @@ void draw_mark(cairo_t* cr, bool correct) {
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
   } else {
-    for (int i = 0; i < 2; ++i) {
-      cairo_move_to(cr, 19, i ? 92 : 19);
-      cairo_line_to(cr, 92, i ? 19 : 92);
-    }
-    rgb(cr, 0xFFFFFF);
-    cairo_set_line_width(cr, 19);
-    cairo_stroke(cr);
-    for (int i = 0; i < 2; ++i) {
-      cairo_move_to(cr, 24, i ? 92 : 24);
-      cairo_line_to(cr, 92, i ? 24 : 92);
-    }
-    rgb(cr, 0xDCDCDC);
-    cairo_set_line_width(cr, 4);
-    cairo_stroke(cr);
+    // The cross's two strokes from (from, from) and (from, 92) to the opposite corners.
+    auto cross = [cr](double from, std::uint32_t colour, double width) {
+      for (int i = 0; i < 2; ++i) {
+        cairo_move_to(cr, from, i ? 92 : from);
+        cairo_line_to(cr, 92, i ? from : 92);
+      }
+      rgb(cr, colour);
+      stroke(cr, width);
+    };
+    cross(19, 0xFFFFFF, 19);
+    cross(24, 0xDCDCDC, 4);
   }
 }
 
@@ -316,11 +309,7 @@ void draw_backdrop(cairo_t* cr) {
   cairo_stroke(cr);
   rounded_rect(cr, cx - 54, top + 7, 108, h - 14, 13);
   rgb(cr, 0xE8D3AE);
-  const double dash[] = {5, 4};
-  cairo_set_dash(cr, dash, 2, 0);
-  cairo_set_line_width(cr, 1.5);
-  cairo_stroke(cr);
-  cairo_set_dash(cr, nullptr, 0, 0);
+  stroke(cr, 1.5, 5, 4);
   leaf_path(cr, cx - 1, top + 34, 26, 9, -2.6);
   rgb(cr, 0x6CC04A);
   cairo_fill_preserve(cr);
