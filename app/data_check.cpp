@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/win32.h"
 #include "gfx/device.h"
+#include "platform/win32.h"
 
 bool ReportMissingData() {
   const std::vector<std::string> missing = MissingTextureFiles();

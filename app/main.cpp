@@ -1,12 +1,11 @@
 // The game as a player starts it: the real window, renderer and audio device.
-#include <SDL.h>
-
-#include "app/backend.h"
 #include "app/winmain.h"
+#include "platform/backend.h"
+#include "platform/window_backend.h"
 
 int main(int, char**) {
   backend::select(backend::Kind::real);
   int code = WinMain(nullptr, nullptr, nullptr, 1);
-  SDL_Quit();
+  window_backend::shutdown();
   return code;
 }

@@ -1,11 +1,11 @@
 #include "app/winmain.h"
 
-#include "app/crt.h"
 #include "app/data_check.h"
 #include "app/texts.h"
 #include "audio/sound.h"
 #include "game/update.h"
 #include "gfx/device.h"
+#include "platform/crt.h"
 #include "render/render.h"
 
 LRESULT WndFunc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,6 +1,6 @@
 // The program's spine: start-up, the message loop, one frame, and the release at exit.
 #pragma once
-#include "app/win32.h"
+#include "platform/win32.h"
 
 int WinMain(HINSTANCE hInst, HINSTANCE hPrev, char* lpszCmdParam, int nCmdshow);
 LRESULT WndFunc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <new>
 
-#include "app/backend.h"
 #include "audio/mixer.h"
 #include "audio/output_sdl.h"
 #include "audio/pcm_convert.h"
+#include "platform/backend.h"
 
 const IID IID_IDirectSoundBuffer{"IDirectSoundBuffer"};
 const IID IID_IDirectSoundBuffer8{"IDirectSoundBuffer8"};

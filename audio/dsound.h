@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/unknown.h"
-#include "app/win32.h"
 #include "audio/wave_format.h"
+#include "platform/unknown.h"
+#include "platform/win32.h"
 
 constexpr DWORD DSSCL_PRIORITY = 2;
 constexpr DWORD DSBCAPS_PRIMARYBUFFER = 0x1;

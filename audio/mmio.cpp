@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/paths.h"
+#include "platform/paths.h"
 
 struct MmioFile {
   std::FILE* file = nullptr;

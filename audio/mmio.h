@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdio>  // SEEK_SET, SEEK_CUR, SEEK_END for mmioSeek
 
-#include "app/wintypes.h"
+#include "platform/wintypes.h"
 
 using FOURCC = DWORD;
 using HPSTR = char*;

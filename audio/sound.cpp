@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "app/paths.h"
 #include "audio/mixer.h"
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
+#include "platform/paths.h"
 
 IDirectSound8* lpDSound = nullptr;
 IDirectSoundBuffer* lpSPrimary = nullptr;

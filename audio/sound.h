@@ -4,16 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/win32.h"
-
-enum class Cue { menu, confirm, correct, wrong, tick, go };
-const char* CueName(Cue cue);  // "menu", "confirm", ...
+#include "audio/cues.h"
+#include "platform/win32.h"
 
 void SoundSetUp(HWND hwnd);  // device, cooperative level, primary buffer and its format
 void SoundLoad();            // music, effects and voice pools, in the game's order
 void SoundRelease();         // music, pools slot by slot, single buffers, primary, device
 void MusicKeepAlive();       // once per frame: play the music looping
-void PlayCue(Cue cue);       // pooled or single, as the cue table says
 
 namespace sound {
 // Told of every cue the game asks for: the voice that sounded it (0-2, 0 for a single buffer),

@@ -1,6 +1,6 @@
 // The sound format record as it stands in a WAV file's "fmt " chunk: packed, little-endian.
 #pragma once
-#include "app/wintypes.h"
+#include "platform/wintypes.h"
 
 constexpr WORD WAVE_FORMAT_PCM = 1;
 

@@ -1,8 +1,8 @@
 // Reads a RIFF WAVE file: its format record, then the bytes of its "data" chunk.
 #pragma once
-#include "app/wintypes.h"
 #include "audio/mmio.h"
 #include "audio/wave_format.h"
+#include "platform/wintypes.h"
 
 constexpr FOURCC kFourccWave = mmioFOURCC('W', 'A', 'V', 'E');
 constexpr FOURCC kFourccFmt = mmioFOURCC('f', 'm', 't', ' ');

@@ -1,12 +1,12 @@
 // Answering with keys 1-4, judging against the answer keys, and the 30-frame answer reveal.
-#include "app/crt.h"
-#include "audio/sound.h"
+#include "audio/cues.h"
 #include "game/answer_keys.h"
 #include "game/keys.h"
 #include "game/lines.h"
 #include "game/question_draw.h"
 #include "game/state.h"
 #include "game/steps.h"
+#include "platform/crt.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Keys as the update pass polls them: down when the high bit of the async key state is set.
 #pragma once
-#include "app/win32.h"
+#include "platform/win32.h"
 
 constexpr int kVkDigit1 = 49;  // '1'; keys 1-4 are 49-52
 

@@ -1,10 +1,10 @@
 // The title menu (cursor over lines 8-11, start, how-to and quit commands) and the pause key.
-#include "app/crt.h"
-#include "audio/sound.h"
+#include "audio/cues.h"
 #include "game/keys.h"
 #include "game/lines.h"
 #include "game/state.h"
 #include "game/steps.h"
+#include "platform/crt.h"
 
 namespace {
 

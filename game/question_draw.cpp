@@ -1,7 +1,7 @@
 #include "game/question_draw.h"
 
-#include "app/crt.h"
 #include "game/state.h"
+#include "platform/crt.h"
 
 void QuestionDraw() {
   bool placed = false;

@@ -8,11 +8,11 @@
 #include <system_error>
 #include <thread>
 
-#include "app/backend.h"
-#include "app/paths.h"
 #include "gfx/image_load.h"
 #include "gfx/output_sdl.h"
 #include "gfx/raster.h"
+#include "platform/backend.h"
+#include "platform/paths.h"
 
 namespace gfx {
 Faults& faults() {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/unknown.h"
-#include "app/win32.h"
+#include "platform/unknown.h"
+#include "platform/win32.h"
 
 using D3DCOLOR = std::uint32_t;  // 0xAARRGGBB
 using D3DFORMAT = std::uint32_t;

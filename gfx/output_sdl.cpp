@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/window_sdl.h"
+
 namespace gfx {
 
 bool video_available() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
@@ -13,8 +15,8 @@ std::string& renderer_name() {
   return name;
 }
 
-IDirect3DDevice9::Output* create_output(HWND window, bool software) {
-  SDL_Window* w = win::sdl_window(window);
+IDirect3DDevice9::Output* create_output(HWND, bool software) {
+  SDL_Window* w = window_backend::sdl_window();
   if (!w) return nullptr;
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   // Our own 60 Hz schedule paces presentation; the renderer must not add a vsync wait of its own.

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/win32.h"
 #include "gfx/d3d9.h"
 #include "gfx/pacer.h"
+#include "platform/win32.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

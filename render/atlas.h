@@ -1,7 +1,8 @@
 // Where every element lies in its texture: the UI atlas map and the grid of the two picture
 // atlases. Rectangles are left, top, right, bottom in texels; right and bottom are exclusive.
 #pragma once
-#include "app/wintypes.h"
+#include "game/result_stages.h"
+#include "platform/wintypes.h"
 
 namespace atlas {
 
@@ -17,7 +18,7 @@ constexpr RECT kHowToSheet{440, 480, 939, 959};
 constexpr int kDigitCount = 10;
 constexpr int kMessageLineCount = 17;
 constexpr int kCharaFrameCount = 4;
-constexpr int kResultSheetHeight = 480;
+constexpr int kResultSheetHeight = result::kSheetHeight;
 
 // Digits 0-9 in one strip at a pitch of 17 texels.
 constexpr RECT Digit(int d) { return {130 + 17 * d, 0, 147 + 17 * d, 28}; }

@@ -2,10 +2,11 @@
 
 #include "game/lines.h"
 #include "game/state.h"
+#include "game/timers.h"
 #include "render/atlas.h"
 #include "render/numbers.h"
+#include "render/overlays.h"
 #include "render/sprite.h"
-#include "render/timers.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <set>
 
-#include "app/crt.h"
 #include "game/question_draw.h"
 #include "game/state.h"
+#include "platform/crt.h"
 #include "render/numbers.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/keyboard.h"
+#include "platform/keyboard.h"
 
 namespace {
 

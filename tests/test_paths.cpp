@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/paths.h"
+#include "platform/paths.h"
 #include "tests/testkit/fixtures.h"
 
 TEST(Paths, BackslashesAndCaseAreResolvedLikeTheOriginalFileSystem) {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "app/backend.h"
-#include "app/unknown.h"
 #include "app/winmain.h"
 #include "audio/sound.h"
+#include "platform/backend.h"
+#include "platform/unknown.h"
 #include "tests/test_soak_keys.h"
 #include "tests/testkit/fixtures.h"
 

@@ -10,11 +10,11 @@
 #include <sstream>
 #include <string>
 
-#include "app/backend.h"
-#include "app/unknown.h"
 #include "app/winmain.h"
 #include "audio/sound.h"
 #include "audio/sound_objects.h"
+#include "platform/backend.h"
+#include "platform/unknown.h"
 #include "tests/test_soak_keys.h"
 #include "tests/testkit/fixtures.h"
 

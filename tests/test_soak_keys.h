@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <random>
 
-#include "app/backend.h"
-#include "app/win32.h"
 #include "game/keys.h"
 #include "game/lines.h"
 #include "game/state.h"
+#include "platform/backend.h"
+#include "platform/win32.h"
 
 namespace soak {
 

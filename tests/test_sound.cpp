@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/backend.h"
-#include "app/unknown.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
+#include "platform/backend.h"
+#include "platform/unknown.h"
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/replay_run.h"
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "app/backend.h"
-#include "app/unknown.h"
 #include "app/winmain.h"
 #include "gfx/device.h"
+#include "platform/backend.h"
+#include "platform/unknown.h"
 #include "tests/testkit/fixtures.h"
 
 namespace {

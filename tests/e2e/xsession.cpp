@@ -16,7 +16,7 @@
 #include <cstring>
 #include <thread>
 
-#include "gfx/png_write.h"
+#include "tools/formats/png_write.h"
 
 namespace e2e {
 namespace {

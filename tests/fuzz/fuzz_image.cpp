@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/backend.h"
 #include "gfx/d3d9.h"
 #include "gfx/image_load.h"
+#include "platform/backend.h"
 
 namespace {
 void check(bool ok) {

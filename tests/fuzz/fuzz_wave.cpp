@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "app/backend.h"
 #include "audio/sound.h"
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
+#include "platform/backend.h"
 
 namespace {
 void check(bool ok) {

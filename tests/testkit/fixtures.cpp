@@ -9,7 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "gfx/png_write.h"
+#include "tools/formats/png_write.h"
 
 namespace testkit {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/backend.h"
 #include "gfx/d3d9.h"
+#include "platform/backend.h"
 #include "tests/testkit/fixtures.h"
 
 namespace testkit {

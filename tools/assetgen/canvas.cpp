@@ -11,7 +11,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "gfx/png_write.h"
+#include "tools/formats/png_write.h"
 
 namespace assetgen {
 

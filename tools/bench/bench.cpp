@@ -33,7 +33,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/backend.h"
 #include "app/winmain.h"
 #include "audio/dsound.h"
 #include "audio/sound.h"
@@ -42,6 +41,7 @@
 #include "gfx/image_load.h"
 #include "gfx/pacer.h"
 #include "gfx/raster.h"
+#include "platform/backend.h"
 
 namespace {
 

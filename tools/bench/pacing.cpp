@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/backend.h"
 #include "app/winmain.h"
 #include "gfx/output_sdl.h"
 #include "gfx/pacer.h"
+#include "platform/backend.h"
 
 namespace {
 double cpu_seconds() {

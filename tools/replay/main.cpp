@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "app/backend.h"
-#include "app/unknown.h"
-#include "app/win32.h"
 #include "app/winmain.h"
 #include "audio/sound.h"
 #include "gfx/device.h"
-#include "gfx/png_write.h"
+#include "platform/backend.h"
+#include "platform/unknown.h"
+#include "platform/win32.h"
+#include "tools/formats/png_write.h"
+#include "tools/formats/wav_write.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/trace.h"
-#include "tools/replay/wav_write.h"
 
 namespace {
 

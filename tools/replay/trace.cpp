@@ -2,10 +2,10 @@
 
 #include <cinttypes>
 
-#include "app/backend.h"
-#include "app/crt.h"
 #include "game/state.h"
 #include "gfx/device.h"
+#include "platform/backend.h"
+#include "platform/crt.h"
 #include "tools/replay/key_script.h"
 
 namespace replay {

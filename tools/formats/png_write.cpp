@@ -1,4 +1,4 @@
-#include "gfx/png_write.h"
+#include "tools/formats/png_write.h"
 
 #include <png.h>
 

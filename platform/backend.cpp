@@ -1,4 +1,4 @@
-#include "app/backend.h"
+#include "platform/backend.h"
 
 #include <array>
 #include <utility>

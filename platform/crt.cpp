@@ -1,8 +1,8 @@
-#include "app/crt.h"
+#include "platform/crt.h"
 
 #include <ctime>
 
-#include "app/backend.h"
+#include "platform/backend.h"
 
 namespace crt {
 namespace {

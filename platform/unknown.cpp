@@ -1,4 +1,4 @@
-#include "app/unknown.h"
+#include "platform/unknown.h"
 
 #include <utility>
 

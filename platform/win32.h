@@ -3,9 +3,7 @@
 #pragma once
 #include <string>
 
-#include "app/wintypes.h"
-
-struct SDL_Window;
+#include "platform/wintypes.h"
 
 struct Window;
 using HWND = Window*;
@@ -60,7 +58,6 @@ constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
-constexpr UINT WM_CHAR = 0x0102;
 
 constexpr int VK_RETURN = 13;
 constexpr int VK_ESCAPE = 27;
@@ -98,14 +95,10 @@ UINT timeEndPeriod(UINT period);
 namespace win {
 // Shift_JIS (code page 932) bytes as UTF-8; invalid bytes become U+FFFD.
 std::string sjis_to_utf8(const char* sjis);
-// The SDL window behind a game window, or null in the headless backend.
-SDL_Window* sdl_window(HWND hwnd);
 // A message box whose text is UTF-8 already (for texts that hold file names).
 int message_box_utf8(const std::string& text, const std::string& caption);
 // Resets the window layer between runs in one process (tests).
 void reset_for_tests();
 // How many quit requests have been posted since start-up.
 int quit_requests();
-// Current client size of the game window (640 x 480 until the player resizes it).
-void client_size(HWND hwnd, int* w, int* h);
 }  // namespace win

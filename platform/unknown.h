@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/wintypes.h"
+#include "platform/wintypes.h"
 
 class Unknown {
  public:

@@ -1,6 +1,5 @@
-#include "app/win32.h"
+#include "platform/win32.h"
 
-#include <SDL.h>
 #include <iconv.h>
 
 #include <array>
@@ -11,12 +10,12 @@
 #include <deque>
 #include <string>
 
-#include "app/backend.h"
-#include "app/keyboard.h"
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+#include "platform/window_backend.h"
 
 struct Window {
   WNDPROC proc = nullptr;
-  SDL_Window* sdl = nullptr;
   bool destroyed = false;
   int width = 640;
   int height = 480;
@@ -33,37 +32,10 @@ std::deque<ClassEntry> g_classes;
 std::deque<MSG> g_queue;
 Window* g_window = nullptr;  // the game has one window
 bool g_video = false;
-int g_period_depth = 0;
 int g_quit_requests = 0;
 keyboard::Keys g_keys;  // the keyboard as the game's frames see it, by virtual key
 // Physical keys held per virtual key: both Enter keys are one key to the game.
 std::array<std::uint8_t, keyboard::Keys::kCount> g_held{};
-
-int vk_from_scancode(SDL_Scancode sc) {
-  switch (sc) {
-    case SDL_SCANCODE_LEFT:
-      return VK_LEFT;
-    case SDL_SCANCODE_RIGHT:
-      return VK_RIGHT;
-    case SDL_SCANCODE_UP:
-      return 38;
-    case SDL_SCANCODE_DOWN:
-      return 40;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
-      return VK_RETURN;
-    case SDL_SCANCODE_SPACE:
-      return VK_SPACE;
-    case SDL_SCANCODE_ESCAPE:
-      return VK_ESCAPE;
-    default:
-      break;
-  }
-  if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
-  if (sc == SDL_SCANCODE_0) return '0';
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
-  return 0;
-}
 
 void key_event(int vk, bool down) {
   if (vk <= 0 || vk >= keyboard::Keys::kCount) return;
@@ -79,7 +51,7 @@ void post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   m.message = message;
   m.wParam = w;
   m.lParam = l;
-  m.time = g_video ? SDL_GetTicks() : 0;
+  m.time = g_video ? window_backend::ticks() : 0;
   g_queue.push_back(m);
 }
 
@@ -87,32 +59,22 @@ void post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
 void pump() {
   if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
   if (backend::headless() || !g_video) return;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  window_backend::Event e;
+  while (window_backend::poll(&e)) {
     HWND w = (g_window && !g_window->destroyed) ? g_window : nullptr;
     if (!w) continue;
     switch (e.type) {
-      case SDL_QUIT:
+      case window_backend::Event::Type::close:
         post(w, WM_CLOSE, 0, 0);
         break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-          post(w, WM_CLOSE, 0, 0);
-        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          w->width = e.window.data1;
-          w->height = e.window.data2;
-          post(w, WM_SIZE, 0, static_cast<LPARAM>((e.window.data2 << 16) | (e.window.data1 & 0xFFFF)));
-        }
+      case window_backend::Event::Type::resized:
+        w->width = e.width;
+        w->height = e.height;
+        post(w, WM_SIZE, 0, static_cast<LPARAM>((e.height << 16) | (e.width & 0xFFFF)));
         break;
-      case SDL_KEYDOWN:
-        if (!e.key.repeat) key_event(vk_from_scancode(e.key.keysym.scancode), true);
-        post(w, WM_KEYDOWN, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0);
-        break;
-      case SDL_KEYUP:
-        key_event(vk_from_scancode(e.key.keysym.scancode), false);
-        post(w, WM_KEYUP, static_cast<WPARAM>(vk_from_scancode(e.key.keysym.scancode)), 0);
-        break;
-      default:
+      case window_backend::Event::Type::key:
+        if (!e.repeat || !e.down) key_event(e.vk, e.down);
+        post(w, e.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.vk), 0);
         break;
     }
   }
@@ -137,33 +99,8 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
   w->proc = proc;
   w->width = width;
   w->height = height;
-  if (!backend::headless()) {
-    // Without a display the window still exists for the game; creating Direct3D then fails.
-    g_video = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
-    if (g_video && !std::getenv("SDL_VIDEODRIVER")) {
-      // SDL falls back to an invisible surface when there is no display; a player would see nothing.
-      const char* driver = SDL_GetCurrentVideoDriver();
-      if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_SetError("no display to open a window on");
-        g_video = false;
-      }
-    }
-    if (g_video) {
-      SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-      std::string utf8 = win::sjis_to_utf8(title ? title : "");
-      // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
-      // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
-      w->sdl = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
-      if (!w->sdl)
-        w->sdl = SDL_CreateWindow(utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                  SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-      if (!w->sdl) std::fprintf(stderr, "mokurin: cannot open a window: %s\n", SDL_GetError());
-    } else {
-      std::fprintf(stderr, "mokurin: no display: %s\n", SDL_GetError());
-    }
-  }
+  // Without a display the window still exists for the game; creating Direct3D then fails.
+  if (!backend::headless()) g_video = window_backend::open(win::sjis_to_utf8(title ? title : ""), width, height);
   g_window = w;
   return w;
 }
@@ -173,13 +110,13 @@ BOOL DestroyWindow(HWND hwnd) {
   hwnd->destroyed = true;
   hwnd->proc(hwnd, WM_DESTROY, 0, 0);
   // The SDL window stays (hidden) until the process ends: the renderer still refers to it.
-  if (hwnd->sdl) SDL_HideWindow(hwnd->sdl);
+  if (g_video) window_backend::hide();
   return TRUE;
 }
 
 BOOL ShowWindow(HWND hwnd, int) {
   if (!hwnd) return FALSE;
-  if (hwnd->sdl) SDL_ShowWindow(hwnd->sdl);
+  if (g_video) window_backend::show();
   return TRUE;
 }
 
@@ -187,7 +124,7 @@ BOOL ShowWindow(HWND hwnd, int) {
 BOOL UpdateWindow(HWND hwnd) { return hwnd ? TRUE : FALSE; }
 
 HWND SetFocus(HWND hwnd) {
-  if (hwnd && hwnd->sdl) SDL_RaiseWindow(hwnd->sdl);
+  if (hwnd && g_video) window_backend::raise();
   return nullptr;
 }
 
@@ -198,9 +135,9 @@ BOOL SetWindowPos(HWND hwnd, HWND, int, int, int cx, int cy, UINT flags) {
   if (!hwnd) return FALSE;
   hwnd->width = cx;
   hwnd->height = cy;
-  if (hwnd->sdl) {
-    SDL_SetWindowSize(hwnd->sdl, cx, cy);
-    if (flags & SWP_SHOWWINDOW) SDL_ShowWindow(hwnd->sdl);
+  if (g_video) {
+    window_backend::set_client_size(cx, cy);
+    if (flags & SWP_SHOWWINDOW) window_backend::show();
   }
   return TRUE;
 }
@@ -228,7 +165,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
       post(nullptr, 0, 0, 0);  // nothing can arrive: hand back an empty message
       break;
     }
-    SDL_WaitEventTimeout(nullptr, 10);
+    window_backend::wait(10);
   }
   MSG m = g_queue.front();
   g_queue.pop_front();
@@ -268,14 +205,8 @@ short GetAsyncKeyState(int vk) {
 }
 
 // Sleeps are paced by absolute deadlines, so there is no system timer resolution to raise.
-UINT timeBeginPeriod(UINT) {
-  ++g_period_depth;
-  return 0;
-}
-UINT timeEndPeriod(UINT) {
-  if (g_period_depth > 0) --g_period_depth;
-  return 0;
-}
+UINT timeBeginPeriod(UINT) { return 0; }
+UINT timeEndPeriod(UINT) { return 0; }
 
 namespace win {
 
@@ -308,17 +239,8 @@ int message_box_utf8(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   // Tests that drive the real program set MOKURIN_NO_MESSAGE_BOX: nobody is there to press OK.
   if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX"))
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), nullptr);
+    window_backend::message_box(caption, text);
   return 1;  // IDOK
-}
-
-SDL_Window* sdl_window(HWND hwnd) { return hwnd ? hwnd->sdl : nullptr; }
-
-void client_size(HWND hwnd, int* w, int* h) {
-  int cw = hwnd ? hwnd->width : 640, ch = hwnd ? hwnd->height : 480;
-  if (hwnd && hwnd->sdl) SDL_GetWindowSize(hwnd->sdl, &cw, &ch);
-  if (w) *w = cw;
-  if (h) *h = ch;
 }
 
 void reset_for_tests() {
@@ -327,8 +249,9 @@ void reset_for_tests() {
   g_held = {};
   g_quit_requests = 0;
   g_classes.clear();
+  window_backend::close();
+  g_video = false;
   if (g_window) {
-    if (g_window->sdl) SDL_DestroyWindow(g_window->sdl);
     delete g_window;
     g_window = nullptr;
   }

@@ -1,4 +1,4 @@
-#include "tools/replay/wav_write.h"
+#include "tools/formats/wav_write.h"
 
 #include <cstdio>
 
