@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/replay_run.h"
 #include "tools/assetgen/bank.h"
+#include "tools/assetgen/pictures.h"
 
 namespace fs = std::filesystem;
 using assetgen::Question;
@@ -129,6 +131,68 @@ TEST(AssetGenerator, RefusesABrokenBankAndWritesNothing) {
   fs::remove_all(dir);
 }
 
+TEST(AssetPictures, AnItemOutsideItsPanelOrAPathLeftOpenRefusesTheQuestion) {
+  Question q;
+  q.number = 37;
+  const assetgen::Box room{10, 10, 40, 30};
+  struct Case {
+    const char* what;
+    std::function<void(cairo_t*)> draw;
+    const char* complaint;  // nullptr: drawn
+  };
+  const Case cases[] = {
+      {"a dot well inside", [](cairo_t* cr) { cairo_arc(cr, 30, 25, 5, 0, 7), cairo_fill(cr); }, nullptr},
+      {"nothing at all", [](cairo_t*) {}, nullptr},
+      {"a bar past the right edge", [](cairo_t* cr) { cairo_rectangle(cr, 12, 20, 40, 5), cairo_fill(cr); },
+       "outside its panel"},
+      {"a stroke whose width reaches the top",
+       [](cairo_t* cr) {
+         cairo_move_to(cr, 20, 11), cairo_line_to(cr, 40, 11);
+         cairo_set_line_width(cr, 4);
+         cairo_stroke(cr);
+       },
+       "outside its panel"},
+      {"text that leaves its point behind", [](cairo_t* cr) { cairo_move_to(cr, 15, 30), cairo_show_text(cr, "7"); },
+       "leaves a path open"},
+      {"a line never stroked", [](cairo_t* cr) { cairo_move_to(cr, 15, 15), cairo_line_to(cr, 20, 20); },
+       "leaves a path open"},
+  };
+  for (const auto& c : cases) {
+    assetgen::Canvas cell(64, 64);
+    try {
+      assetgen::draw_checked(cell.cr(), q, "picture 2", room, c.draw);
+      EXPECT_EQ(c.complaint, nullptr) << c.what << " was drawn";
+    } catch (const assetgen::BankError& e) {
+      const std::string msg = e.what();
+      ASSERT_NE(c.complaint, nullptr) << c.what << ": " << msg;
+      EXPECT_NE(msg.find("question 37: picture 2"), std::string::npos) << msg;
+      EXPECT_NE(msg.find(c.complaint), std::string::npos) << msg;
+    }
+  }
+  // What passes lands on the cell.
+  assetgen::Canvas cell(64, 64);
+  assetgen::draw_checked(cell.cr(), q, "picture 2", room, cases[0].draw);
+  EXPECT_EQ(cell.raw(30, 25) >> 24, 0xFFu);
+  EXPECT_EQ(cell.raw(5, 5) >> 24, 0u);
+}
+
+TEST(AssetGenerator, RefusesAPictureThatCannotBeDrawnAndWritesNothing) {
+  const std::string dir = testkit::temp_dir();
+  std::istringstream in(testkit::read_file(MOKURIN_BANK));
+  std::string text;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("36 ", 0) == 0) line = "36 shape triangle | Square | Circle | Star | Triangle-with-a-very-long-name";
+    text += line + "\n";
+  }
+  testkit::write_file(dir + "/bank.txt", text);
+  std::string err;
+  const int rc = testkit::run_command(std::string(MOKURIN_ASSETGEN) + " " + dir + "/bank.txt " + dir + "/data", &err);
+  EXPECT_NE(rc, 0);
+  EXPECT_NE(err.find("question 36"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(dir + "/data"));
+  fs::remove_all(dir);
+}
+
 TEST(AssetGenerator, TwoRunsGiveTheSameBytesAsTheBuild) {
   const std::string a = testkit::temp_dir(), b = testkit::temp_dir();
   for (const auto& d : {a, b})
@@ -193,6 +257,41 @@ TEST(AssetUiAtlas, ResultSheetIsOpenWhereItsNumbersGo) {
     // ... and has a label beside them.
     EXPECT_GT(coverage(ui, {sheet.left + 12, at.y, x - 2, at.y + 28}), 0.9);
   }
+}
+
+TEST(AssetUiAtlas, ABlankPlaceOfTheResultLooksLikeTheSheetAroundIt) {
+  // A round without an answer: the percentage is 0, its hundreds and tens places stay blank.
+  testkit::ReplayArgs a;
+  a.frames = 4150;
+  a.keys = "10 Enter down\n12 Enter up\n";
+  a.dir = kData + "/..";
+  a.trace = false;
+  const std::string shot = testkit::temp_dir() + "/result.png";
+  a.extra = {"--shot", "4150:" + shot};
+  ASSERT_EQ(testkit::run_replay(a).exit_code, 0);
+  gfx::Image img;
+  std::string err;
+  ASSERT_TRUE(gfx::decode_png(shot, 0, 0, &img, &err)) << err;
+  auto px = [&](int x, int y) { return img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width) + x]; };
+  auto step = [&](int x0, int y0, int x1, int y1) {
+    const std::uint32_t p = px(x0, y0), q = px(x1, y1);
+    int d = 0;
+    for (int s : {0, 8, 16})
+      d = std::max(d, std::abs(static_cast<int>((p >> s) & 0xFF) - static_cast<int>((q >> s) & 0xFF)));
+    return d;
+  };
+  // No edge around the two blank places: left, top and bottom, against the sheet beside them.
+  const auto at = layout::kResultPercent;
+  int worst = 0;
+  for (int y = at.y; y < at.y + 28; ++y) worst = std::max(worst, step(at.x - 1, y, at.x, y));
+  for (int x = at.x; x < at.x + 2 * layout::kDigitPitch; ++x)
+    worst = std::max({worst, step(x, at.y - 1, x, at.y), step(x, at.y + 27, x, at.y + 28)});
+  EXPECT_LE(worst, 6);
+  // ... while the digit drawn in the ones place stands out.
+  int digit = 0;
+  for (int y = at.y; y < at.y + 28; ++y) digit = std::max(digit, step(at.x + 34 - 1, y, at.x + 34, y));
+  EXPECT_GT(digit, 30);
+  fs::remove_all(fs::path(shot).parent_path());
 }
 
 TEST(AssetUiAtlas, NoPinkFringeAgainstTheColourKey) {

@@ -153,7 +153,7 @@ Written solve_written(const Question& q) {
     if (q.args[0] == "square" && n != 2 && n != 4) fail(q, "a square cuts into 2 or 4");
     const int g = std::gcd(s, n);
     const std::string f = std::to_string(s / g) + "/" + std::to_string(n / g);
-    return {f, std::to_string(s) + " of " + std::to_string(n) + " parts = " + f, true};
+    return {f, std::to_string(s) + " of " + std::to_string(n) + " shaded = " + f, true};
   }
   if (k == "sides") {
     need_args(q, 1);
@@ -200,8 +200,8 @@ std::string odd_description(const std::string& odd, const std::string& common) {
   };
   const auto [os, oc] = split(odd);
   const auto [cs, cc] = split(common);
-  if (os != cs) return "Only it is a " + os + ".";
-  return "Only it is " + oc + ".";
+  if (os != cs) return "It is the only " + os + ".";
+  return "It is the only " + oc + " one.";
 }
 
 }  // namespace
@@ -231,7 +231,7 @@ std::string prompt(const Question& q) {
   if (k == "add" || k == "sub" || k == "mul") return "Work it out!";
   if (k == "seq") return "What comes next?";
   if (k == "clock") return "What time is it?";
-  if (k == "fraction") return "What fraction?";
+  if (k == "fraction") return "What fraction is shaded?";
   if (k == "sides") return "How many sides?";
   if (k == "shape") return "What shape is this?";
   if (k == "colour") return "What colour is this?";
@@ -244,8 +244,8 @@ std::string prompt(const Question& q) {
   if (k == "shortest") return "Which is shortest?";
   if (k == "most") return "Which has the most?";
   if (k == "fewest") return "Which has the fewest?";
-  if (k == "even") return "Which is even?";
-  if (k == "oddnumber") return "Which is odd?";
+  if (k == "even") return "Which number is even?";
+  if (k == "oddnumber") return "Which number is odd?";
   if (k == "flag") return "Find the same flag!";
   return "?";
 }

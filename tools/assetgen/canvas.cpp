@@ -15,16 +15,20 @@
 
 namespace assetgen {
 
-Canvas::Canvas(int w, int h)
-    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
+void house_style(cairo_t* cr) {
   cairo_font_options_t* opt = cairo_font_options_create();
   cairo_font_options_set_antialias(opt, CAIRO_ANTIALIAS_GRAY);
   cairo_font_options_set_hint_style(opt, CAIRO_HINT_STYLE_NONE);
   cairo_font_options_set_hint_metrics(opt, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr_, opt);
+  cairo_set_font_options(cr, opt);
   cairo_font_options_destroy(opt);
-  cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
-  cairo_set_line_cap(cr_, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+}
+
+Canvas::Canvas(int w, int h)
+    : w_(w), h_(h), surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr_(cairo_create(surface_)) {
+  house_style(cr_);
 }
 
 Canvas::~Canvas() {
@@ -138,6 +142,7 @@ void text_centered(cairo_t* cr, const std::string& text, double cx, double cy) {
   cairo_text_extents(cr, text.c_str(), &e);
   cairo_move_to(cr, cx - e.x_bearing - e.width / 2, cy - e.y_bearing - e.height / 2);
   cairo_show_text(cr, text.c_str());
+  cairo_new_path(cr);  // showing text leaves the point after it; the next shape must not start there
 }
 
 double fit_size(cairo_t* cr, Font font, const std::string& text, double size, double min_size, double max_w) {

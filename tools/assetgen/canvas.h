@@ -21,6 +21,9 @@ struct Image {
   std::uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * width + x]; }
 };
 
+// The antialiasing, font options and round joins every drawing of the generator uses.
+void house_style(cairo_t* cr);
+
 // A Cairo ARGB surface with its context, freed together.
 class Canvas {
  public:
@@ -53,7 +56,7 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
 // Strokes the current path at width: dashed on/off when on > 0, solid otherwise.
 void stroke(cairo_t* cr, double width, double on = 0, double off = 0);
 double text_width(cairo_t* cr, const std::string& text);
-// Centre of the text's ink box at (cx, cy).
+// Centre of the text's ink box at (cx, cy). Leaves no current point behind.
 void text_centered(cairo_t* cr, const std::string& text, double cx, double cy);
 // Largest size from `size` down to `min_size` at which text fits max_w; 0 when none does.
 double fit_size(cairo_t* cr, Font font, const std::string& text, double size, double min_size, double max_w);

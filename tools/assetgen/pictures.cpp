@@ -1,6 +1,8 @@
 #include "tools/assetgen/pictures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "render/atlas.h"
 #include "tools/assetgen/icons.h"
@@ -11,7 +13,8 @@ namespace {
 constexpr double kMinText = 11;  // texels; 42 px on screen
 constexpr std::uint32_t kPaper = 0xFFF8EC;
 constexpr std::uint32_t kRight = 0x2E9E4F;
-constexpr double kW = 127;  // the shown width of a cell
+constexpr std::uint32_t kFound = 0xFFE477;  // the right choice, and the answer where the "?" stood
+constexpr double kW = 127;                  // the shown width of a cell
 
 std::uint32_t kind_colour(const std::string& k) {
   if (k == "count" || k == "most" || k == "fewest") return 0xE8735B;
@@ -22,6 +25,9 @@ std::uint32_t kind_colour(const std::string& k) {
   if (k == "odd" || k == "even" || k == "oddnumber") return 0xE0902A;
   return 0x7F9A3A;  // sizes, flags
 }
+
+// The box shrunk by d on every side.
+Box inset(Box b, double d) { return {b.x + d, b.y + d, b.w - 2 * d, b.h - 2 * d}; }
 
 void fitted_text(cairo_t* cr, Font font, const std::string& text, double size, double cx, double cy, double max_w,
                  const Question& q) {
@@ -42,15 +48,17 @@ void fitted_text(cairo_t* cr, Font font, const std::string& text, double size, d
   cairo_restore(cr);
 }
 
-struct Box {
-  double x, y, w, h;
-};
-
 // The four numbered panels of kinds whose pictures are the choices.
 Box panel(int i, double top) {
   const double w = 60.5, h = (126 - top - 2) / 2;
   return {2 + (i % 2) * (w + 2), top + (i / 2) * (h + 2), w, h};
 }
+
+// The four written choices under the scene.
+Box choice_box(int i) { return {2 + (i % 2) * 62.0, 93 + (i / 2) * 17.0, 60.5, 15.5}; }
+
+// The inside of a card drawn at b: what is drawn in it stays off its border.
+Box card_inside(Box b) { return inset(b, 1.5); }
 
 void badge(cairo_t* cr, double cx, double cy, int n, std::uint32_t colour) {
   cairo_arc(cr, cx, cy, 7, 0, 2 * M_PI);
@@ -73,13 +81,16 @@ void card(cairo_t* cr, Box b, std::uint32_t border) {
   cairo_stroke(cr);
 }
 
-void number_tile(cairo_t* cr, double cx, double cy, double w, double h, std::uint32_t c, bool ghost) {
+// A tile of a row (numbers, shapes): plain, the unknown one (dashed, grey), or the found answer.
+enum class Tile { Plain, Unknown, Found };
+
+void tile(cairo_t* cr, double cx, double cy, double w, double h, std::uint32_t c, Tile t) {
   rounded_rect(cr, cx - w / 2, cy - h / 2, w, h, 3);
-  rgb(cr, ghost ? 0xF1F1F1 : 0xFFFFFF);
+  rgb(cr, t == Tile::Unknown ? 0xF1F1F1 : t == Tile::Found ? kFound : 0xFFFFFF);
   cairo_fill_preserve(cr);
-  rgb(cr, c);
-  stroke(cr, 1.2, ghost ? 2.5 : 0, 1.8);
-  rgb(cr, ghost ? c : kInk);
+  rgb(cr, t == Tile::Found ? kRight : c);
+  stroke(cr, t == Tile::Found ? 1.6 : 1.2, t == Tile::Unknown ? 2.5 : 0, 1.8);
+  rgb(cr, t == Tile::Unknown ? c : kInk);
 }
 
 void draw_clock(cairo_t* cr, double cx, double cy, double r, int h, int m) {
@@ -115,43 +126,32 @@ void draw_clock(cairo_t* cr, double cx, double cy, double r, int h, int m) {
   cairo_fill(cr);
 }
 
+void shaded_part(cairo_t* cr, bool shaded, std::uint32_t c) {
+  rgb(cr, shaded ? c : 0xFFFFFF);
+  cairo_fill_preserve(cr);
+  rgb(cr, kInk);
+  cairo_stroke(cr);
+}
+
 void draw_fraction(cairo_t* cr, const std::string& shape, int n, int k, double cx, double cy, std::uint32_t c) {
   cairo_set_line_width(cr, 1.3);
-  if (shape == "circle") {
-    const double r = 28;
-    for (int i = 0; i < n; ++i) {
-      const double a0 = -M_PI / 2 + 2 * M_PI * i / n, a1 = a0 + 2 * M_PI / n;
+  for (int i = 0; i < n; ++i) {
+    if (shape == "circle") {
+      const double r = 28, a0 = -M_PI / 2 + 2 * M_PI * i / n;
       cairo_move_to(cr, cx, cy);
-      cairo_arc(cr, cx, cy, r, a0, a1);
+      cairo_arc(cr, cx, cy, r, a0, a0 + 2 * M_PI / n);
       cairo_close_path(cr);
-      rgb(cr, i < k ? c : 0xFFFFFF);
-      cairo_fill_preserve(cr);
-      rgb(cr, kInk);
-      cairo_stroke(cr);
-    }
-    return;
-  }
-  if (shape == "square") {
-    const double s = 52, x0 = cx - s / 2, y0 = cy - s / 2;
-    for (int i = 0; i < n; ++i) {
+    } else if (shape == "square") {
+      const double s = 52, x0 = cx - s / 2, y0 = cy - s / 2;
       if (n == 4)
         cairo_rectangle(cr, x0 + (i % 2) * s / 2, y0 + (i / 2) * s / 2, s / 2, s / 2);
       else
         cairo_rectangle(cr, x0 + i * s / 2, y0, s / 2, s);
-      rgb(cr, i < k ? c : 0xFFFFFF);
-      cairo_fill_preserve(cr);
-      rgb(cr, kInk);
-      cairo_stroke(cr);
+    } else {
+      const double w = 104, h = 26, x0 = cx - w / 2;
+      cairo_rectangle(cr, x0 + w * i / n, cy - h / 2, w / n, h);
     }
-    return;
-  }
-  const double w = 104, h = 26, x0 = cx - w / 2;
-  for (int i = 0; i < n; ++i) {
-    cairo_rectangle(cr, x0 + w * i / n, cy - h / 2, w / n, h);
-    rgb(cr, i < k ? c : 0xFFFFFF);
-    cairo_fill_preserve(cr);
-    rgb(cr, kInk);
-    cairo_stroke(cr);
+    shaded_part(cr, i < k, c);
   }
 }
 
@@ -188,6 +188,7 @@ void draw_balloon(cairo_t* cr, double cx, double cy, std::uint32_t c) {
   cairo_fill(cr);
 }
 
+// A blob of paint; the unknown mix is a dashed grey blob.
 void paint_blob(cairo_t* cr, double cx, double cy, double r, std::uint32_t c, bool unknown) {
   cairo_new_path(cr);
   for (int i = 0; i <= 48; ++i) {
@@ -208,122 +209,195 @@ std::uint32_t colour_of(const std::string& name) {
   return c;
 }
 
-// The picture of a question with written choices, in the box b.
-void draw_scene(cairo_t* cr, const Question& q, Box b, std::uint32_t accent) {
-  const std::string& k = q.kind;
-  const double cx = b.x + b.w / 2, cy = b.y + b.h / 2;
-  if (k == "count") {
-    const int n = std::stoi(q.args[1]);
-    const auto spots = scatter(n, b.w - 8, b.h - 6);
-    const double size = n <= 4 ? 24 : n <= 10 ? 19 : 16;
-    for (const auto& s : spots) draw_item(cr, q.args[0], b.x + 4 + s.x, b.y + 3 + s.y, size);
-  } else if (k == "add" || k == "sub" || k == "mul") {
-    const int a = std::stoi(q.args[0]), c = std::stoi(q.args[1]);
-    const char* op = k == "add" ? " + " : k == "sub" ? " \u2212 " : " \u00D7 ";
-    use_font(cr, Font::Title, 21);
-    rgb(cr, kInk);
-    text_centered(cr, std::to_string(a) + op + std::to_string(c) + " = ?", cx, b.y + 15);
-    const double top = b.y + 30, h = b.h - 32;
-    if (k == "mul") {
-      const double pitch = std::min(11.0, h / a);
-      for (int r = 0; r < a; ++r)
-        for (int i = 0; i < c; ++i)
-          draw_item(cr, "ball", cx + (i - (c - 1) / 2.0) * pitch * 1.1, top + h / 2 + (r - (a - 1) / 2.0) * pitch,
-                    pitch * 0.95, accent);
-    } else {
-      const int total = k == "add" ? a + c : a;
-      const int per_row = total > 10 ? (total + 1) / 2 : total;
-      const double pitch = std::min(12.0, (b.w - 10) / (per_row + (k == "add" && total <= 10 ? 1 : 0)));
-      for (int i = 0; i < total; ++i) {
-        const int row = i / per_row, col = i % per_row;
-        const int rows = (total + per_row - 1) / per_row;
-        const double gap = (k == "add" && total <= 10 && i >= a) ? pitch : 0;
-        const double width = pitch * (per_row - 1) + (k == "add" && total <= 10 ? pitch : 0);
-        const double x = cx - width / 2 + col * pitch + gap, y = top + h / 2 + (row - (rows - 1) / 2.0) * pitch * 1.1;
-        const bool second = k == "add" ? i >= a : i >= a - c;
-        draw_item(cr, "apple", x, y, pitch * 0.9, second && k == "add" ? 0x5DB85B : 0);
-        if (second && k == "sub") {
-          cairo_move_to(cr, x - pitch * 0.45, y - pitch * 0.45);
-          cairo_line_to(cr, x + pitch * 0.45, y + pitch * 0.45);
-          cairo_move_to(cr, x + pitch * 0.45, y - pitch * 0.45);
-          cairo_line_to(cr, x - pitch * 0.45, y + pitch * 0.45);
-          rgb(cr, kInk);
-          cairo_set_line_width(cr, 1.4);
-          cairo_stroke(cr);
-        }
-      }
-    }
-  } else if (k == "seq") {
-    const double pitch = (b.w - 4) / 5;
-    for (int i = 0; i < 5; ++i) {
-      const double x = b.x + 2 + pitch * (i + 0.5);
-      number_tile(cr, x, cy, pitch - 3, 30, accent, i == 4);
-      const std::string t = i < 4 ? q.args[static_cast<size_t>(i)] : "?";
-      use_font(cr, Font::Title, t.size() > 1 ? 13 : 16);
-      text_centered(cr, t, x, cy);
-    }
-  } else if (k == "clock") {
-    draw_clock(cr, cx, cy, 31, std::stoi(q.args[0]), std::stoi(q.args[1]));
-  } else if (k == "fraction") {
-    draw_fraction(cr, q.args[0], std::stoi(q.args[1]), std::stoi(q.args[2]), cx, cy, accent);
-  } else if (k == "sides") {
-    draw_polygon(cr, std::stoi(q.args[0]), cx, cy + 1, 29, 0x9FD8EF);
-  } else if (k == "shape") {
-    draw_item(cr, q.args[0], cx, cy, 56, 0);
-  } else if (k == "colour") {
-    draw_balloon(cr, cx, cy - 10, colour_of(q.args[0]));
-  } else if (k == "mix") {
-    const double r = 13, x1 = b.x + 19, x3 = b.x + b.w - 19;
-    paint_blob(cr, x1, cy, r, colour_of(q.args[0]), false);
-    paint_blob(cr, cx, cy, r, colour_of(q.args[1]), false);
-    paint_blob(cr, x3, cy, r, 0, true);
-    use_font(cr, Font::Title, 15);
-    rgb(cr, kInk);
-    text_centered(cr, "+", (x1 + cx) / 2, cy);
-    text_centered(cr, "=", (cx + x3) / 2, cy);
-    text_centered(cr, "?", x3, cy);
-  } else if (k == "pattern") {
-    const size_t n = q.args.size() + 1;
-    const double pitch = (b.w - 4) / static_cast<double>(n);
-    for (size_t i = 0; i < n; ++i) {
-      const double x = b.x + 2 + pitch * (static_cast<double>(i) + 0.5);
-      if (i + 1 < n) {
-        draw_item(cr, q.args[i], x, cy, pitch - 3);
-      } else {
-        number_tile(cr, x, cy, pitch - 2, pitch + 4, accent, true);
-        use_font(cr, Font::Title, 15);
-        text_centered(cr, "?", x, cy);
-      }
+std::string lowercase(std::string s) {
+  for (char& ch : s)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  return s;
+}
+
+// What a scene is drawn from: the question, its box, its colour, and in the answer picture the
+// right choice that takes the place of the "?".
+struct Scene {
+  const Question& q;
+  Box b;
+  std::uint32_t accent;
+  const std::string* answer;  // nullptr in the question picture
+  double cx() const { return b.x + b.w / 2; }
+  double cy() const { return b.y + b.h / 2; }
+};
+
+void draw_count(cairo_t* cr, const Scene& s) {
+  const int n = std::stoi(s.q.args[1]);
+  const double size = n <= 4 ? 24 : n <= 10 ? 19 : 16;
+  for (const auto& p : scatter(n, s.b.w - 8, s.b.h - 6))
+    draw_item(cr, s.q.args[0], s.b.x + 4 + p.x, s.b.y + 3 + p.y, size);
+}
+
+// "a + b = ?" centred at (cx, cy), the answer in green where the "?" stood.
+void equation(cairo_t* cr, const std::string& sum, const std::string* answer, double cx, double cy) {
+  use_font(cr, Font::Title, 21);
+  const std::string tail = answer ? *answer : "?";
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, (sum + tail).c_str(), &e);
+  const double x = cx - e.x_bearing - e.width / 2, y = cy - e.y_bearing - e.height / 2;
+  rgb(cr, kInk);
+  cairo_move_to(cr, x, y);
+  cairo_show_text(cr, sum.c_str());
+  rgb(cr, answer ? kRight : kInk);
+  cairo_show_text(cr, tail.c_str());
+  cairo_new_path(cr);
+}
+
+// Balls in a rows x columns block.
+void draw_product(cairo_t* cr, const Scene& s, int a, int c, double top, double h) {
+  const double pitch = std::min(11.0, h / a);
+  for (int r = 0; r < a; ++r)
+    for (int i = 0; i < c; ++i)
+      draw_item(cr, "ball", s.cx() + (i - (c - 1) / 2.0) * pitch * 1.1, top + h / 2 + (r - (a - 1) / 2.0) * pitch,
+                pitch * 0.95, s.accent);
+}
+
+// Apples: a red, then c green (adding), or a of which the last c are crossed out (taking away).
+void draw_apples(cairo_t* cr, const Scene& s, bool add, int a, int c, double top, double h) {
+  const int total = add ? a + c : a;
+  const int per_row = total > 10 ? (total + 1) / 2 : total;
+  const int rows = (total + per_row - 1) / per_row;
+  const bool gap = add && total <= 10;  // one row: a space between the two groups
+  const double pitch = std::min(12.0, (s.b.w - 10) / (per_row + (gap ? 1 : 0)));
+  const double width = pitch * (per_row - 1) + (gap ? pitch : 0);
+  for (int i = 0; i < total; ++i) {
+    const int row = i / per_row, col = i % per_row;
+    const bool second = add ? i >= a : i >= a - c;
+    const double x = s.cx() - width / 2 + col * pitch + (gap && second ? pitch : 0);
+    const double y = top + h / 2 + (row - (rows - 1) / 2.0) * pitch * 1.1;
+    draw_item(cr, "apple", x, y, pitch * 0.9, second && add ? 0x5DB85B : 0);
+    if (second && !add) {
+      cairo_move_to(cr, x - pitch * 0.45, y - pitch * 0.45);
+      cairo_line_to(cr, x + pitch * 0.45, y + pitch * 0.45);
+      cairo_move_to(cr, x + pitch * 0.45, y - pitch * 0.45);
+      cairo_line_to(cr, x - pitch * 0.45, y + pitch * 0.45);
+      rgb(cr, kInk);
+      cairo_set_line_width(cr, 1.4);
+      cairo_stroke(cr);
     }
   }
 }
 
-// The picture inside one numbered panel of the kinds whose pictures are the choices.
+void draw_arithmetic(cairo_t* cr, const Scene& s) {
+  const std::string& k = s.q.kind;
+  const int a = std::stoi(s.q.args[0]), c = std::stoi(s.q.args[1]);
+  const char* op = k == "add" ? " + " : k == "sub" ? " \u2212 " : " \u00D7 ";
+  equation(cr, std::to_string(a) + op + std::to_string(c) + " = ", s.answer, s.cx(), s.b.y + 15);
+  const double top = s.b.y + 30, h = s.b.h - 32;
+  if (k == "mul")
+    draw_product(cr, s, a, c, top, h);
+  else
+    draw_apples(cr, s, k == "add", a, c, top, h);
+}
+
+void draw_sequence(cairo_t* cr, const Scene& s) {
+  const double pitch = (s.b.w - 4) / 5;
+  for (int i = 0; i < 5; ++i) {
+    const double x = s.b.x + 2 + pitch * (i + 0.5);
+    const bool last = i == 4;
+    tile(cr, x, s.cy(), pitch - 3, 30, s.accent, !last ? Tile::Plain : s.answer ? Tile::Found : Tile::Unknown);
+    const std::string t = !last ? s.q.args[static_cast<size_t>(i)] : s.answer ? *s.answer : "?";
+    use_font(cr, Font::Title, t.size() > 1 ? 13 : 16);
+    text_centered(cr, t, x, s.cy());
+  }
+}
+
+void draw_mix(cairo_t* cr, const Scene& s) {
+  const double r = 13, x1 = s.b.x + 19, x3 = s.b.x + s.b.w - 19, cx = s.cx(), cy = s.cy();
+  paint_blob(cr, x1, cy, r, colour_of(s.q.args[0]), false);
+  paint_blob(cr, cx, cy, r, colour_of(s.q.args[1]), false);
+  paint_blob(cr, x3, cy, r, s.answer ? colour_of(lowercase(*s.answer)) : 0, !s.answer);
+  use_font(cr, Font::Title, 15);
+  rgb(cr, kInk);
+  text_centered(cr, "+", (x1 + cx) / 2, cy);
+  text_centered(cr, "=", (cx + x3) / 2, cy);
+  if (!s.answer) text_centered(cr, "?", x3, cy);
+}
+
+void draw_pattern(cairo_t* cr, const Scene& s) {
+  const size_t n = s.q.args.size() + 1;
+  const double pitch = (s.b.w - 4) / static_cast<double>(n);
+  for (size_t i = 0; i + 1 < n; ++i)
+    draw_item(cr, s.q.args[i], s.b.x + 2 + pitch * (static_cast<double>(i) + 0.5), s.cy(), pitch - 3);
+  const double x = s.b.x + 2 + pitch * (static_cast<double>(n) - 0.5);
+  tile(cr, x, s.cy(), pitch - 2, pitch + 4, s.accent, s.answer ? Tile::Found : Tile::Unknown);
+  if (s.answer) {
+    draw_item(cr, lowercase(*s.answer), x, s.cy(), pitch - 6);
+  } else {
+    use_font(cr, Font::Title, 15);
+    text_centered(cr, "?", x, s.cy());
+  }
+}
+
+// The picture of a question with written choices, in the scene's box.
+void draw_scene(cairo_t* cr, const Scene& s) {
+  const std::string& k = s.q.kind;
+  if (k == "count") {
+    draw_count(cr, s);
+  } else if (k == "add" || k == "sub" || k == "mul") {
+    draw_arithmetic(cr, s);
+  } else if (k == "seq") {
+    draw_sequence(cr, s);
+  } else if (k == "clock") {
+    draw_clock(cr, s.cx(), s.cy(), 31, std::stoi(s.q.args[0]), std::stoi(s.q.args[1]));
+  } else if (k == "fraction") {
+    draw_fraction(cr, s.q.args[0], std::stoi(s.q.args[1]), std::stoi(s.q.args[2]), s.cx(), s.cy(), s.accent);
+  } else if (k == "sides") {
+    draw_polygon(cr, std::stoi(s.q.args[0]), s.cx(), s.cy() + 1, 29, 0x9FD8EF);
+  } else if (k == "shape") {
+    draw_item(cr, s.q.args[0], s.cx(), s.cy(), 56, 0);
+  } else if (k == "colour") {
+    draw_balloon(cr, s.cx(), s.cy() - 8, colour_of(s.q.args[0]));
+  } else if (k == "mix") {
+    draw_mix(cr, s);
+  } else if (k == "pattern") {
+    draw_pattern(cr, s);
+  }
+}
+
+// The largest of the four sizes the bank gives from argument 1 on, and the scale that fits it in `room`.
+double fit_scale(const Question& q, double room) {
+  double most = 1;
+  for (size_t i = 1; i < q.args.size(); ++i) most = std::max(most, std::stod(q.args[i]));
+  return std::min(1.0, room / most);
+}
+
+// The picture inside numbered panel i of the kinds whose pictures are the choices. Sizes and
+// lengths keep their order but are scaled down together when the largest would not fit.
 void draw_choice_picture(cairo_t* cr, const Question& q, int i, Box b, std::uint32_t accent) {
   const std::string& k = q.kind;
-  const double cx = b.x + b.w / 2 + 3, cy = b.y + b.h / 2 + 2;
+  // The picture's own argument: the four come first, or after the item drawn (sizes, groups) or
+  // after "TARGET =" (flags).
+  const size_t first = k == "odd" || k == "even" || k == "oddnumber" ? 0 : k == "flag" ? 2 : 1;
+  const std::string& arg = q.args[first + static_cast<size_t>(i)];
+  const double cx = b.x + b.w / 2 + 3, cy = b.y + b.h / 2 + 2;  // clear of the badge
   if (k == "odd") {
-    const std::string& a = q.args[static_cast<size_t>(i)];
-    const size_t c = a.find(':');
-    draw_item(cr, a.substr(0, c), cx, cy, 34, colour_of(a.substr(c + 1)));
+    const size_t c = arg.find(':');
+    draw_item(cr, arg.substr(0, c), cx, cy, 34, colour_of(arg.substr(c + 1)));
   } else if (k == "biggest" || k == "smallest") {
-    draw_item(cr, q.args[0], cx, cy, std::stoi(q.args[static_cast<size_t>(i) + 1]));
+    draw_item(cr, q.args[0], cx, cy, std::stoi(arg) * fit_scale(q, b.h - 16));
   } else if (k == "longest" || k == "shortest") {
-    const double len = std::stoi(q.args[static_cast<size_t>(i) + 1]);
+    // Lined up at the left like things laid against a ruler.
+    const double margin = 5, len = std::stoi(arg) * fit_scale(q, b.w - 2 * margin - 1);
     const std::uint32_t colours[4] = {0xF2C230, 0x4A86D6, 0xE8534A, 0x5BAA4A};
     if (q.args[0] == "pencil")
-      draw_pencil(cr, b.x + 2 + len / 2, cy + 8, len, colours[i]);
+      draw_pencil(cr, b.x + margin + len / 2, cy + 8, len, colours[i]);
     else
-      draw_ribbon(cr, b.x + 2 + len / 2, cy + 8, len, colours[i]);
+      draw_ribbon(cr, b.x + margin + len / 2, cy + 8, len, colours[i]);
   } else if (k == "most" || k == "fewest") {
-    const int n = std::stoi(q.args[static_cast<size_t>(i) + 1]);
-    for (const auto& s : scatter(n, b.w - 12, b.h - 14)) draw_item(cr, q.args[0], b.x + 9 + s.x, b.y + 11 + s.y, 11);
+    for (const auto& s : scatter(std::stoi(arg), b.w - 12, b.h - 14))
+      draw_item(cr, q.args[0], b.x + 9 + s.x, b.y + 11 + s.y, 11);
   } else if (k == "even" || k == "oddnumber") {
     use_font(cr, Font::Title, 26);
     rgb(cr, accent);
-    text_centered(cr, q.args[static_cast<size_t>(i)], cx, cy);
+    text_centered(cr, arg, b.x + b.w / 2, b.y + b.h / 2);
   } else if (k == "flag") {
-    draw_flag(cr, q.args[static_cast<size_t>(i) + 2], cx - 19, cy - 11, 38, 23);
+    draw_flag(cr, arg, cx - 19, cy - 11, 38, 23);
   }
 }
 
@@ -340,63 +414,117 @@ void ring(cairo_t* cr, Box b) {
   cairo_stroke(cr);
 }
 
-}  // namespace
-
-void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer) {
-  cairo_t* cr = cell.cr();
-  const std::uint32_t accent = kind_colour(q.kind);
+// Paper, a soft tinted frame and the header: the question, or in the answer picture the line
+// that explains it.
+void draw_frame(cairo_t* cr, const Question& q, const std::string& header, bool answer, std::uint32_t accent) {
   rgb(cr, kPaper);
   cairo_paint(cr);
-  // A soft tinted frame, the last column repeating the paper for the magnifier's filter.
+  // The last column repeats the paper for the magnifier's filter.
   rounded_rect(cr, 0.5, 0.5, kW - 1, 127, 7);
   rgb(cr, accent, 0.18);
   cairo_fill(cr);
   rounded_rect(cr, 2, 21, kW - 4, 105, 6);
   rgb(cr, kPaper);
   cairo_fill(cr);
-
-  // Header: the question, or in the answer picture the line that explains it.
   rounded_rect(cr, 2, 2, kW - 4, 18, 6);
   rgb(cr, answer ? kRight : accent);
   cairo_fill(cr);
-  rgb(cr, 0xFFFFFF);
-  fitted_text(cr, Font::Heavy, answer ? s.explanation : prompt(q), 12.5, kW / 2, 11, kW - 10, q);
+  draw_checked(cr, q, "the header", {4, 2, kW - 8, 18}, [&](cairo_t* c) {
+    rgb(c, 0xFFFFFF);
+    fitted_text(c, Font::Heavy, header, 12.5, kW / 2, 11, kW - 10, q);
+  });
+}
 
-  if (picture_choices(q.kind)) {
-    double top = 23;
-    if (q.kind == "flag") {
-      draw_flag(cr, q.args[0], kW / 2 - 20, 24, 40, 24);
-      top = 51;
-    }
-    for (int i = 0; i < 4; ++i) {
-      const Box b = panel(i, top);
-      card(cr, b, accent);
-      draw_choice_picture(cr, q, i, b, accent);
-      badge(cr, b.x + 8, b.y + 8, i + 1, accent);
-      if (answer && i + 1 != s.position) dim(cr, b);
-    }
-    if (answer) ring(cr, panel(s.position - 1, top));
-    return;
+void draw_picture_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
+  double top = 23;
+  if (q.kind == "flag") {
+    draw_checked(cr, q, "the flag to find", {2, 22, kW - 4, 28},
+                 [&](cairo_t* c) { draw_flag(c, q.args[0], kW / 2 - 20, 24, 40, 24); });
+    top = 51;
   }
+  for (int i = 0; i < 4; ++i) {
+    const Box b = panel(i, top);
+    const std::string n = std::to_string(i + 1);
+    card(cr, b, accent);
+    draw_checked(cr, q, "picture " + n, card_inside(b), [&](cairo_t* c) { draw_choice_picture(c, q, i, b, accent); });
+    draw_checked(cr, q, "badge " + n, b, [&](cairo_t* c) { badge(c, b.x + 8, b.y + 8, i + 1, accent); });
+    if (answer && i + 1 != s.position) dim(cr, b);
+  }
+  if (answer) ring(cr, panel(s.position - 1, top));
+}
+
+void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
   const Box scene{3, 23, kW - 6, 68};
   card(cr, scene, accent);
-  draw_scene(cr, q, scene, accent);
+  const std::string* found = answer ? &q.choices[static_cast<size_t>(s.position - 1)] : nullptr;
+  draw_checked(cr, q, "the picture", card_inside(scene), [&](cairo_t* c) {
+    draw_scene(c, Scene{q, scene, accent, found});
+  });
   for (int i = 0; i < 4; ++i) {
-    const Box b{2 + (i % 2) * 62.0, 93 + (i / 2) * 17.0, 60.5, 15.5};
+    const Box b = choice_box(i);
     const bool right = i + 1 == s.position;
+    const std::string n = std::to_string(i + 1);
     rounded_rect(cr, b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1, 7);
-    rgb(cr, answer && right ? 0xFFE477 : 0xFFFFFF);
+    rgb(cr, answer && right ? kFound : 0xFFFFFF);
     cairo_fill_preserve(cr);
     rgb(cr, accent);
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
-    badge(cr, b.x + 8, b.y + b.h / 2, i + 1, accent);
-    rgb(cr, kInk);
-    fitted_text(cr, Font::Heavy, q.choices[static_cast<size_t>(i)], 12.5, b.x + 16 + (b.w - 18) / 2, b.y + b.h / 2,
-                b.w - 20, q);
+    draw_checked(cr, q, "badge " + n, b, [&](cairo_t* c) { badge(c, b.x + 8, b.y + b.h / 2, i + 1, accent); });
+    draw_checked(cr, q, "choice " + n, {b.x + 16, b.y + 1, b.w - 17, b.h - 2}, [&](cairo_t* c) {
+      rgb(c, kInk);
+      fitted_text(c, Font::Heavy, q.choices[static_cast<size_t>(i)], 12.5, b.x + 16 + (b.w - 18) / 2, b.y + b.h / 2,
+                  b.w - 20, q);
+    });
     if (answer && !right) dim(cr, b);
     if (answer && right) ring(cr, b);
   }
+}
+
+}  // namespace
+
+void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box room,
+                  const std::function<void(cairo_t*)>& draw) {
+  cairo_surface_t* rec = cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr);
+  cairo_t* cr = cairo_create(rec);
+  house_style(cr);
+  auto refuse = [&](const std::string& why) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(rec);
+    throw BankError("question " + std::to_string(q.number) + ": " + what + " " + why);
+  };
+  try {
+    draw(cr);
+  } catch (...) {
+    cairo_destroy(cr);
+    cairo_surface_destroy(rec);
+    throw;
+  }
+  if (cairo_has_current_point(cr)) refuse("leaves a path open");
+  double x, y, w, h;
+  cairo_recording_surface_ink_extents(rec, &x, &y, &w, &h);
+  // Ink extents come in whole texels, rounded outwards.
+  if (w > 0 && (x < std::floor(room.x) || y < std::floor(room.y) || x + w > std::ceil(room.x + room.w) ||
+                y + h > std::ceil(room.y + room.h))) {
+    char where[160];
+    std::snprintf(where, sizeof where, "reaches outside its panel: ink %g..%g x %g..%g, room %g..%g x %g..%g", x, x + w,
+                  y, y + h, room.x, room.x + room.w, room.y, room.y + room.h);
+    refuse(where);
+  }
+  cairo_destroy(cr);
+  cairo_set_source_surface(cell, rec, 0, 0);
+  cairo_paint(cell);
+  cairo_surface_destroy(rec);
+}
+
+void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer) {
+  cairo_t* cr = cell.cr();
+  const std::uint32_t accent = kind_colour(q.kind);
+  draw_frame(cr, q, answer ? s.explanation : prompt(q), answer, accent);
+  if (picture_choices(q.kind))
+    draw_picture_choices(cr, q, s, answer, accent);
+  else
+    draw_written_choices(cr, q, s, answer, accent);
 }
 
 Image picture_atlas(const std::vector<Question>& bank, bool answers) {

@@ -84,31 +84,23 @@ void screw(cairo_t* cr, double x, double y) {
   cairo_stroke(cr);
 }
 
-void draw_side_panel(cairo_t* cr) {
-  const double W = w_of(atlas::kSidePanel), H = h_of(atlas::kSidePanel);
-  wood(cr, W, H, 7);
-  // Edges: a dark seam where the panel meets the picture, a light bevel inside.
-  cairo_rectangle(cr, 0, 0, 3, H);
-  rgb(cr, 0x4A2F1B);
-  cairo_fill(cr);
-  cairo_rectangle(cr, 3, 0, 1.5, H);
-  rgb(cr, 0xE3B27C);
-  cairo_fill(cr);
-
-  // Question number: "Q." and three digit places at x 577..627, y 19..47.
+// Question number: "Q." and three digit places at x 577..627, y 19..47.
+void question_plate(cairo_t* cr) {
   const int qy = layout::kQuestionNumber.y, qx = px(layout::kQuestionNumber.x);
   plaque(cr, 7, qy - 10, 118, 48);
   use_font(cr, Font::Title, 21);
   rgb(cr, kBrown);
   text_centered(cr, "Q.", (7 + qx - 2) / 2.0 + 1, qy + 14);
   recess(cr, qx - 2, qy - 2, 3 * 17 + 4, 32);
+}
 
-  // Round clock: minutes : seconds . frames, with its label.
+// Round clock: minutes : seconds . frames, with its label.
+void clock_plate(cairo_t* cr, double w) {
   const int cy = layout::kClockY;
   plaque(cr, 7, cy - 27, 118, 62);
   use_font(cr, Font::Round, 11);
   rgb(cr, kBrown);
-  text_centered(cr, "TIME", W / 2, cy - 15);
+  text_centered(cr, "TIME", w / 2, cy - 15);
   const int x0 = px(layout::kClockX[0]), x4 = px(layout::kClockX[4]) + 17;
   recess(cr, x0 - 3, cy - 2, x4 - x0 + 6, 32);
   // Separators in the gaps between the digit places.
@@ -121,8 +113,10 @@ void draw_side_panel(cairo_t* cr) {
   cairo_fill(cr);
   cairo_arc(cr, dot_x, cy + 23, 1.8, 0, 2 * M_PI);
   cairo_fill(cr);
+}
 
-  // Plate under the verdict mark.
+// Plate under the verdict mark.
+void verdict_plate(cairo_t* cr) {
   const double mx = px(layout::kVerdictMark.x) + 55.5, my = layout::kVerdictMark.y + 55.5;
   cairo_arc(cr, mx + 1, my + 2, 56, 0, 2 * M_PI);
   rgb(cr, 0x3B2414, 0.35);
@@ -140,21 +134,25 @@ void draw_side_panel(cairo_t* cr) {
   rgb(cr, 0xEFE2C6);
   cairo_fill(cr);
   for (double sx : {18.0, 112.0}) screw(cr, sx, layout::kVerdictMark.y - 4.0);
+}
 
-  // Slot for the message line, with room for the swinging arrows on both sides.
+// Slot for the message line, with room for the swinging arrows on both sides.
+void message_slot(cairo_t* cr, double w) {
   const double lx = px(layout::kMessageLine.x), ly = layout::kMessageLine.y;
-  rounded_rect(cr, 6, ly - 6, W - 12, 37, 10);
+  rounded_rect(cr, 6, ly - 6, w - 12, 37, 10);
   rgb(cr, 0x3B2414, 0.30);
   cairo_fill(cr);
   recess(cr, lx - 3, ly - 2, 71 + 6, 28);
+}
 
-  // Where Mokurin stands: a little hill of grass.
+// Where Mokurin stands: a little hill of grass.
+void grass_hill(cairo_t* cr, double w, double h) {
   const double gy = layout::kCharacter.y + kCharaH - 8;
   cairo_save(cr);
-  cairo_rectangle(cr, 4.5, 0, W - 4.5, H);
+  cairo_rectangle(cr, 4.5, 0, w - 4.5, h);
   cairo_clip(cr);
   cairo_save(cr);
-  cairo_translate(cr, W / 2, gy + 30);
+  cairo_translate(cr, w / 2, gy + 30);
   cairo_scale(cr, 1.0, 0.45);
   cairo_arc(cr, 0, 0, 80, 0, 2 * M_PI);
   cairo_restore(cr);
@@ -165,7 +163,7 @@ void draw_side_panel(cairo_t* cr) {
   cairo_stroke(cr);
   Lcg r{11};
   for (int i = 0; i < 14; ++i) {
-    const double x = 10 + r.next() * (W - 20), y = gy + 6 + r.next() * 14;
+    const double x = 10 + r.next() * (w - 20), y = gy + 6 + r.next() * 14;
     cairo_move_to(cr, x - 2, y + 3);
     cairo_line_to(cr, x, y - 2);
     cairo_line_to(cr, x + 2, y + 3);
@@ -174,6 +172,23 @@ void draw_side_panel(cairo_t* cr) {
     cairo_stroke(cr);
   }
   cairo_restore(cr);
+}
+
+void draw_side_panel(cairo_t* cr) {
+  const double W = w_of(atlas::kSidePanel), H = h_of(atlas::kSidePanel);
+  wood(cr, W, H, 7);
+  // Edges: a dark seam where the panel meets the picture, a light bevel inside.
+  cairo_rectangle(cr, 0, 0, 3, H);
+  rgb(cr, 0x4A2F1B);
+  cairo_fill(cr);
+  cairo_rectangle(cr, 3, 0, 1.5, H);
+  rgb(cr, 0xE3B27C);
+  cairo_fill(cr);
+  question_plate(cr);
+  clock_plate(cr, W);
+  verdict_plate(cr);
+  message_slot(cr, W);
+  grass_hill(cr, W, H);
 }
 
 void draw_digit(cairo_t* cr, int d) {
@@ -205,11 +220,24 @@ struct Line {
 
 // Message lines 0-16 in the order the game numbers them.
 const Line kLines[atlas::kMessageLineCount] = {
-    {"Go!", 0x2E8B3E, 17},    {"Start!", 0x2E8B3E, 15},  {"Hurry!", 0xD9682A, 15}, {"Think!", 0xD9682A, 15},
-    {"Great!", 0xD6453A, 15}, {"Right!", 0xD6453A, 15},  {"Oops!", 0x3A6FC4, 15},  {"Miss!", 0x3A6FC4, 15},
-    {"Start", 0x5A3A22, 15},  {"Ranking", 0x9A8A78, 13}, {"How to", 0x5A3A22, 14}, {"Quit", 0x5A3A22, 15},
-    {"Pause", 0x7A6A5A, 15},  {"3", 0xD6453A, 20},       {"2", 0xE08A2A, 20},      {"1", 0x2E8B3E, 20},
+    {"Go!", 0x2E8B3E, 17},
+    {"Start!", 0x2E8B3E, 15},
+    {"Hurry!", 0xD9682A, 15},
+    {"Think!", 0xD9682A, 15},
+    {"Great!", 0xD6453A, 15},
+    {"Right!", 0xD6453A, 15},
+    {"Oops!", 0x3A6FC4, 15},
+    {"Miss!", 0x3A6FC4, 15},
+    {"Start", 0x5A3A22, 15},
+    {"Ranking", 0x9A8A78, 13},
+    {"How to", 0x5A3A22, 14},
+    {"Quit", 0x5A3A22, 15},
+    {"Pause", 0x7A6A5A, 15},
+    // The countdown's four stages, then line 0 or 1 starts play.
     {"Ready", 0x3A6FC4, 15},
+    {"3", 0xD6453A, 20},
+    {"2", 0xE08A2A, 20},
+    {"1", 0x2E8B3E, 20},
 };
 
 void draw_line(cairo_t* cr, int c) {
@@ -297,7 +325,8 @@ void draw_backdrop(cairo_t* cr) {
   const double W = w_of(atlas::kBackdrop), H = h_of(atlas::kBackdrop);
   dotted_backdrop(cr, W, H);
   // The title card: columns 190-319 of the panel show once, at the middle of the picture area.
-  const double cx = 255, top = 92, h = 262;
+  // It stays below row 124, clear of the result numbers' window, which shows this panel dimmed.
+  const double cx = 255, top = 128, h = 262;
   rounded_rect(cr, cx - 61 + 2, top + 3, 122, h, 18);
   rgb(cr, 0x3B2414, 0.18);
   cairo_fill(cr);
@@ -429,60 +458,110 @@ void draw_howto(cairo_t* cr) {
   text_centered(cr, "Choose \u201CStart\u201D and press Enter to play!", W / 2, H - 30);
 }
 
-void draw_result(cairo_t* cr) {
-  const double W = 383, H = atlas::kResultSheetHeight;
-  paper(cr, W, H, 0xE8735B);
-  use_font(cr, Font::Title, 19);
-  rgb(cr, 0xFFFFFF);
-  text_centered(cr, "Result", W / 2, 20);
-  // Rows of the three numbers: 34-61, 63-90, 93-120; the digits sit at sheet x 99-149.
-  const int hole_x = layout::kResultAnswered.x - layout::kResultSheet.x;
-  const int rows[3] = {layout::kResultAnswered.y, layout::kResultCorrect.y, layout::kResultPercent.y};
+// The result sheet's three numbers, in sheet texels: their first places at x kSheetDigitsX, rows
+// from kResultRows, three places 17 wide and 28 tall. They are drawn beneath the sheet and show
+// through a window down the three rows.
+constexpr int kSheetDigitsX = layout::kResultAnswered.x - layout::kResultSheet.x;
+constexpr int kResultRows[3] = {layout::kResultAnswered.y, layout::kResultCorrect.y, layout::kResultPercent.y};
+constexpr int kDigitH = 28;
+constexpr int kWindowLeft = kSheetDigitsX - 3, kWindowRight = kSheetDigitsX + 3 * layout::kDigitPitch + 3;
+constexpr int kWindowTop = kResultRows[0] - 2, kWindowBottom = kResultRows[2] + kDigitH + 1;
+
+// Labels and units of the three numbers, and the frame of their window.
+void result_rows(cairo_t* cr, double w) {
   const char* labels[3] = {"Answered", "Correct", "Score"};
   const char* units[3] = {"questions", "right", "%"};
   for (int i = 0; i < 3; ++i) {
-    const double cy = rows[i] + 14;
-    rounded_rect(cr, 12, rows[i] - 1, W - 24, 30, 8);
+    const double cy = kResultRows[i] + 14;
+    rounded_rect(cr, 12, kResultRows[i] - 1, w - 24, 30, 8);
     rgb(cr, i % 2 ? 0xF6EAD2 : 0xF1E2C4);
     cairo_fill(cr);
     use_font(cr, Font::Heavy, 14);
     rgb(cr, kBrown);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, labels[i], &e);
-    cairo_move_to(cr, hole_x - 7 - e.x_advance, cy + 5);
+    cairo_move_to(cr, kWindowLeft - 8 - text_width(cr, labels[i]), cy + 5);
     cairo_show_text(cr, labels[i]);
     use_font(cr, i == 2 ? Font::Title : Font::Heavy, i == 2 ? 20 : 14);
     rgb(cr, i == 2 ? 0xD6453A : kBrown);
-    cairo_move_to(cr, hole_x + 3 * 17 + 7, cy + (i == 2 ? 7 : 5));
+    cairo_move_to(cr, kWindowRight + 7, cy + (i == 2 ? 7 : 5));
     cairo_show_text(cr, units[i]);
+    cairo_new_path(cr);
   }
-  // The big middle: Mokurin cheering, shown with the last stage's sound.
-  const double my = 128;
-  rounded_rect(cr, 12, my, W - 24, 176, 12);
-  rgb(cr, 0xE7F4E1);
-  cairo_fill(cr);
-  cairo_save(cr);
-  cairo_translate(cr, 36, my + 22);
-  draw_character(cr, 0, true);
-  cairo_restore(cr);
-  use_font(cr, Font::Title, 28);
-  outlined_text(cr, "Well done!", 262, my + 60, 0xE8735B, 0xFFFFFF, 2);
-  for (int i = 0; i < 3; ++i) {
-    star_path(cr, 222 + 40 * i, my + 110 - (i == 1 ? 8 : 0), 15, 7, i == 1 ? 0 : (i ? 0.2 : -0.2));
+  rounded_rect(cr, kWindowLeft - 1, kWindowTop - 1, kWindowRight - kWindowLeft + 2, kWindowBottom - kWindowTop + 2, 3);
+  rgb(cr, kWoodDark);
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+}
+
+// An alarm clock at twelve: the round is over.
+void alarm_clock(cairo_t* cr, double cx, double cy, double r) {
+  for (int side : {-1, 1}) {
+    cairo_arc(cr, cx + side * r * 0.62, cy - r * 0.82, r * 0.34, 0, 2 * M_PI);
     rgb(cr, 0xFFC928);
     cairo_fill_preserve(cr);
     rgb(cr, kInk);
-    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_width(cr, 1.5);
     cairo_stroke(cr);
   }
+  for (int side : {-1, 1}) {
+    cairo_move_to(cr, cx + side * r * 0.55, cy + r * 0.75);
+    cairo_line_to(cr, cx + side * r * 0.8, cy + r * 1.1);
+  }
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 2.2);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  rgb(cr, 0xE8735B);
+  cairo_fill_preserve(cr);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 1.6);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, r * 0.78, 0, 2 * M_PI);
+  rgb(cr, 0xFFFDF6);
+  cairo_fill(cr);
+  cairo_move_to(cr, cx, cy);
+  cairo_line_to(cr, cx, cy - r * 0.6);
+  cairo_move_to(cr, cx, cy);
+  cairo_line_to(cr, cx, cy - r * 0.42);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, 2.4);
+  cairo_stroke(cr);
+  cairo_arc(cr, cx, cy, 2, 0, 2 * M_PI);
+  cairo_fill(cr);
+  // It rings.
+  for (int side : {-1, 1})
+    for (double k : {1.25, 1.55}) {
+      cairo_new_sub_path(cr);
+      cairo_arc(cr, cx + side * r * 0.62, cy - r * 0.82, r * 0.34 * k + 2, side < 0 ? M_PI * 1.05 : -M_PI * 0.45,
+                side < 0 ? M_PI * 1.45 : -M_PI * 0.05);
+    }
+  cairo_set_line_width(cr, 1.4);
+  cairo_stroke(cr);
+}
+
+// The middle of the sheet, shown with the last stage's sound. It says nothing about how the round
+// went: the sheet is the same picture after any result.
+void result_middle(cairo_t* cr, double w, double top) {
+  rounded_rect(cr, 12, top, w - 24, 176, 12);
+  rgb(cr, 0xE7F4E1);
+  cairo_fill(cr);
+  cairo_save(cr);
+  cairo_translate(cr, 36, top + 22);
+  draw_character(cr, 0, true);
+  cairo_restore(cr);
+  use_font(cr, Font::Title, 28);
+  outlined_text(cr, "Time\u2019s up!", 262, top + 52, 0xE8735B, 0xFFFFFF, 2);
+  alarm_clock(cr, 262, top + 102, 20);
   use_font(cr, Font::Heavy, 13);
   rgb(cr, kBrown);
-  text_centered(cr, "Thanks for playing!", 262, my + 150);
-  // The foot, shown when the title menu is back.
+  text_centered(cr, "Thanks for playing!", 262, top + 150);
+}
+
+// The foot, shown when the title menu is back.
+void result_foot(cairo_t* cr, double w) {
   use_font(cr, Font::Heavy, 14);
   rgb(cr, kBrown);
-  text_centered(cr, "Play again: choose \u201CStart\u201D", W / 2, 346);
-  text_centered(cr, "on the right and press Enter.", W / 2, 366);
+  text_centered(cr, "Play again: choose \u201CStart\u201D", w / 2, 346);
+  text_centered(cr, "on the right and press Enter.", w / 2, 366);
   for (int i = 0; i < 9; ++i) {
     leaf_path(cr, 40 + i * 38, 430 + (i % 2) * 6, 22, 8, -M_PI / 2 - 0.5 + (i % 2));
     rgb(cr, i % 3 ? 0x86D160 : 0x6CC04A);
@@ -491,6 +570,41 @@ void draw_result(cairo_t* cr) {
     cairo_set_line_width(cr, 1.2);
     cairo_stroke(cr);
   }
+}
+
+void draw_result(cairo_t* cr) {
+  const double W = w_of(atlas::ResultSheet(0)), H = atlas::kResultSheetHeight;
+  paper(cr, W, H, 0xE8735B);
+  use_font(cr, Font::Title, 19);
+  rgb(cr, 0xFFFFFF);
+  text_centered(cr, "Result", W / 2, 20);
+  result_rows(cr, W);
+  result_middle(cr, W, 128);
+  result_foot(cr, W);
+}
+
+// The window of the result numbers. Its holes let the digits drawn beneath show; around them,
+// and in a place left blank (the percentage hides its leading zeros), the window must look the
+// same. A hole shows the backdrop under the dimming layer; the sheet, drawn at kSheetTint over
+// that same dimmed backdrop, looks exactly like it where its texel is the dimmed backdrop itself.
+void open_result_window(Image& a) {
+  const RECT sheet = atlas::ResultSheet(atlas::kResultSheetHeight);
+  const std::uint32_t dim_a = layout::kDimTint >> 24;
+  auto dimmed = [&](std::uint32_t p) {
+    auto ch = [&](int s) { return (((p >> s) & 0xFFu) * (255 - dim_a) + 127) / 255; };
+    return 0xFF000000u | ch(16) << 16 | ch(8) << 8 | ch(0);
+  };
+  for (int y = kWindowTop; y < kWindowBottom; ++y)
+    for (int x = kWindowLeft; x < kWindowRight; ++x) {
+      bool hole = false;
+      for (int row : kResultRows)
+        hole = hole ||
+               (y >= row && y < row + kDigitH && x >= kSheetDigitsX && x < kSheetDigitsX + 3 * layout::kDigitPitch);
+      // The backdrop's left copy lies under screen x below 320, its right copy beyond.
+      const int sx = layout::kResultSheet.x + x, sy = layout::kResultSheet.y + y;
+      const int bx = atlas::kBackdrop.left + (sx < layout::kBackdropRight.x ? sx : sx - layout::kBackdropRight.x);
+      a.at(sheet.left + x, sheet.top + y) = hole ? kMagenta : dimmed(a.at(bx, atlas::kBackdrop.top + sy));
+    }
 }
 
 template <class Fn>
@@ -549,12 +663,7 @@ Image ui_atlas() {
         layout::kCharacter.y, 0.1);
   keyed(a, atlas::ResultSheet(atlas::kResultSheetHeight), draw_result);
   keyed(a, atlas::kHowToSheet, draw_howto);
-  // The result sheet must stay open where its numbers are drawn beneath it.
-  const int rows[3] = {layout::kResultAnswered.y, layout::kResultCorrect.y, layout::kResultPercent.y};
-  const int sheet_x = atlas::ResultSheet(0).left + layout::kResultAnswered.x - layout::kResultSheet.x;
-  for (int y0 : rows)
-    for (int y = y0; y < y0 + 28; ++y)
-      for (int x = sheet_x; x < sheet_x + 3 * layout::kDigitPitch; ++x) a.at(x, y) = kMagenta;
+  open_result_window(a);
   keep_off_magenta(a);
   return a;
 }
