@@ -107,91 +107,104 @@ double fraction_value(const Question& q, const std::string& s) {
   return static_cast<double>(a) / b;
 }
 
-Written solve_written(const Question& q) {
-  const std::string& k = q.kind;
-  if (k == "count") {
-    need_args(q, 2);
-    if (!kCountItems.count(q.args[0])) fail(q, "cannot draw '" + q.args[0] + "'");
-    const int n = static_cast<int>(scatter(number(q, q.args[1], 1, 15), 120, 70).size());
-    return {std::to_string(n), "There are " + std::to_string(n) + " " + plural(q.args[0], n) + "."};
-  }
-  if (k == "add" || k == "sub" || k == "mul") {
-    need_args(q, 2);
-    const int a = number(q, q.args[0], 0, 20), b = number(q, q.args[1], 0, 20);
-    const int r = k == "add" ? a + b : k == "sub" ? a - b : a * b;
-    if (r < 0) fail(q, "negative answer");
-    const char* op = k == "add" ? " + " : k == "sub" ? " \u2212 " : " \u00D7 ";
-    return {std::to_string(r), std::to_string(a) + op + std::to_string(b) + " = " + std::to_string(r)};
-  }
-  if (k == "seq") {
-    need_args(q, 4);
-    const auto t = numbers(q, 0, 0, 999);
-    const int d = t[1] - t[0];
-    if (t[2] - t[1] == d && t[3] - t[2] == d && d != 0) {
-      const std::string step = d > 0 ? "+" + std::to_string(d) : "\u2212" + std::to_string(-d);
-      return {std::to_string(t[3] + d), step + " each time"};
-    }
-    if (t[0] != 0 && t[1] % t[0] == 0) {
-      const int f = t[1] / t[0];
-      if (f > 1 && t[2] == t[1] * f && t[3] == t[2] * f)
-        return {std::to_string(t[3] * f), "\u00D7" + std::to_string(f) + " each time"};
-    }
-    fail(q, "the row has no steady step");
-  }
-  if (k == "clock") {
-    need_args(q, 2);
-    const int h = number(q, q.args[0], 1, 12), m = number(q, q.args[1], 0, 59);
-    if (q.args[1].size() != 2 || m % 5 != 0) fail(q, "minutes must be two digits on a five-minute mark");
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%d:%02d", h, m);
-    return {buf, std::string("It is ") + buf + "."};
-  }
-  if (k == "fraction") {
-    need_args(q, 3);
-    if (q.args[0] != "circle" && q.args[0] != "square" && q.args[0] != "bar") fail(q, "unknown fraction shape");
-    const int n = number(q, q.args[1], 2, 8), s = number(q, q.args[2], 1, n - 1);
-    if (q.args[0] == "square" && n != 2 && n != 4) fail(q, "a square cuts into 2 or 4");
-    const int g = std::gcd(s, n);
-    const std::string f = std::to_string(s / g) + "/" + std::to_string(n / g);
-    return {f, std::to_string(s) + " of " + std::to_string(n) + " shaded = " + f, true};
-  }
-  if (k == "sides") {
-    need_args(q, 1);
-    const int n = number(q, q.args[0], 3, 10);
-    return {std::to_string(n), "It has " + std::to_string(n) + " sides."};
-  }
-  if (k == "shape") {
-    need_args(q, 1);
-    if (!kShapes.count(q.args[0])) fail(q, "cannot draw '" + q.args[0] + "'");
-    return {capitalized(q.args[0]), "It is a " + q.args[0] + "."};
-  }
-  if (k == "colour") {
-    need_args(q, 1);
-    if (!kColours.count(q.args[0])) fail(q, "unknown colour '" + q.args[0] + "'");
-    return {capitalized(q.args[0]), "It is " + q.args[0] + "."};
-  }
-  if (k == "mix") {
-    need_args(q, 2);
-    auto it = kMixes.find({q.args[0], q.args[1]});
-    if (it == kMixes.end()) it = kMixes.find({q.args[1], q.args[0]});
-    if (it == kMixes.end()) fail(q, "no known mix of " + q.args[0] + " and " + q.args[1]);
-    return {capitalized(it->second), capitalized(q.args[0]) + " + " + q.args[1] + " = " + it->second};
-  }
-  if (k == "pattern") {
-    if (q.args.size() < 4 || q.args.size() > 6) fail(q, "pattern takes 4 to 6 shapes");
-    for (const auto& s : q.args)
-      if (!kShapes.count(s)) fail(q, "cannot draw '" + s + "'");
-    const size_t len = q.args.size();
-    for (size_t p = 1; p < len; ++p) {
-      bool repeats = true;
-      for (size_t i = p; i < len; ++i) repeats = repeats && q.args[i] == q.args[i - p];
-      if (repeats && 2 * p <= len)
-        return {capitalized(q.args[len - p]), "The row repeats every " + std::to_string(p) + "."};
-    }
-    fail(q, "the shapes do not repeat");
-  }
-  fail(q, "unknown kind '" + k + "'");
+// The kinds with written choices: what each picture's answer is, worked out from its arguments.
+Written count_answer(const Question& q) {
+  need_args(q, 2);
+  if (!kCountItems.count(q.args[0])) fail(q, "cannot draw '" + q.args[0] + "'");
+  const int n = static_cast<int>(scatter(number(q, q.args[1], 1, 15), 120, 70).size());
+  return {std::to_string(n), "There are " + std::to_string(n) + " " + plural(q.args[0], n) + "."};
 }
+
+Written sum_answer(const Question& q) {
+  const std::string& k = q.kind;
+  need_args(q, 2);
+  const int a = number(q, q.args[0], 0, 20), b = number(q, q.args[1], 0, 20);
+  const int r = k == "add" ? a + b : k == "sub" ? a - b : a * b;
+  if (r < 0) fail(q, "negative answer");
+  const char* op = k == "add" ? " + " : k == "sub" ? " \u2212 " : " \u00D7 ";
+  return {std::to_string(r), std::to_string(a) + op + std::to_string(b) + " = " + std::to_string(r)};
+}
+
+Written sequence_answer(const Question& q) {
+  need_args(q, 4);
+  const auto t = numbers(q, 0, 0, 999);
+  const int d = t[1] - t[0];
+  if (t[2] - t[1] == d && t[3] - t[2] == d && d != 0) {
+    const std::string step = d > 0 ? "+" + std::to_string(d) : "\u2212" + std::to_string(-d);
+    return {std::to_string(t[3] + d), step + " each time"};
+  }
+  if (t[0] != 0 && t[1] % t[0] == 0) {
+    const int f = t[1] / t[0];
+    if (f > 1 && t[2] == t[1] * f && t[3] == t[2] * f)
+      return {std::to_string(t[3] * f), "\u00D7" + std::to_string(f) + " each time"};
+  }
+  fail(q, "the row has no steady step");
+}
+
+Written clock_answer(const Question& q) {
+  need_args(q, 2);
+  const int h = number(q, q.args[0], 1, 12), m = number(q, q.args[1], 0, 59);
+  if (q.args[1].size() != 2 || m % 5 != 0) fail(q, "minutes must be two digits on a five-minute mark");
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%d:%02d", h, m);
+  return {buf, std::string("It is ") + buf + "."};
+}
+
+Written fraction_answer(const Question& q) {
+  need_args(q, 3);
+  if (q.args[0] != "circle" && q.args[0] != "square" && q.args[0] != "bar") fail(q, "unknown fraction shape");
+  const int n = number(q, q.args[1], 2, 8), s = number(q, q.args[2], 1, n - 1);
+  if (q.args[0] == "square" && n != 2 && n != 4) fail(q, "a square cuts into 2 or 4");
+  const int g = std::gcd(s, n);
+  const std::string f = std::to_string(s / g) + "/" + std::to_string(n / g);
+  return {f, std::to_string(s) + " of " + std::to_string(n) + " shaded = " + f, true};
+}
+
+Written sides_answer(const Question& q) {
+  need_args(q, 1);
+  const int n = number(q, q.args[0], 3, 10);
+  return {std::to_string(n), "It has " + std::to_string(n) + " sides."};
+}
+
+Written shape_answer(const Question& q) {
+  need_args(q, 1);
+  if (!kShapes.count(q.args[0])) fail(q, "cannot draw '" + q.args[0] + "'");
+  return {capitalized(q.args[0]), "It is a " + q.args[0] + "."};
+}
+
+Written colour_answer(const Question& q) {
+  need_args(q, 1);
+  if (!kColours.count(q.args[0])) fail(q, "unknown colour '" + q.args[0] + "'");
+  return {capitalized(q.args[0]), "It is " + q.args[0] + "."};
+}
+
+Written mix_answer(const Question& q) {
+  need_args(q, 2);
+  auto it = kMixes.find({q.args[0], q.args[1]});
+  if (it == kMixes.end()) it = kMixes.find({q.args[1], q.args[0]});
+  if (it == kMixes.end()) fail(q, "no known mix of " + q.args[0] + " and " + q.args[1]);
+  return {capitalized(it->second), capitalized(q.args[0]) + " + " + q.args[1] + " = " + it->second};
+}
+
+Written pattern_answer(const Question& q) {
+  if (q.args.size() < 4 || q.args.size() > 6) fail(q, "pattern takes 4 to 6 shapes");
+  for (const auto& s : q.args)
+    if (!kShapes.count(s)) fail(q, "cannot draw '" + s + "'");
+  const size_t len = q.args.size();
+  for (size_t p = 1; p < len; ++p) {
+    bool repeats = true;
+    for (size_t i = p; i < len; ++i) repeats = repeats && q.args[i] == q.args[i - p];
+    if (repeats && 2 * p <= len)
+      return {capitalized(q.args[len - p]), "The row repeats every " + std::to_string(p) + "."};
+  }
+  fail(q, "the shapes do not repeat");
+}
+
+const std::map<std::string, Written (*)(const Question&)> kWrittenKinds = {
+    {"count", count_answer},  {"add", sum_answer},       {"sub", sum_answer},           {"mul", sum_answer},
+    {"seq", sequence_answer}, {"clock", clock_answer},   {"fraction", fraction_answer}, {"sides", sides_answer},
+    {"shape", shape_answer},  {"colour", colour_answer}, {"mix", mix_answer},           {"pattern", pattern_answer},
+};
 
 std::string odd_description(const std::string& odd, const std::string& common) {
   const auto split = [](const std::string& s) {
@@ -205,12 +218,6 @@ std::string odd_description(const std::string& odd, const std::string& common) {
 }
 
 }  // namespace
-
-bool picture_choices(const std::string& k) {
-  static const std::set<std::string> kinds = {"odd",  "biggest", "smallest", "longest",   "shortest",
-                                              "most", "fewest",  "even",     "oddnumber", "flag"};
-  return kinds.count(k) > 0;
-}
 
 std::string capitalized(const std::string& s) {
   std::string r = s;
@@ -312,88 +319,109 @@ std::vector<Question> parse_bank(const std::string& text) {
   return bank;
 }
 
-Solution solve(const Question& q) {
+namespace {
+
+// The kinds whose four pictures are the choices: which picture is the answer.
+Solution odd_one(const Question& q) {
+  need_args(q, 4);
+  for (const auto& a : q.args) {
+    const size_t c = a.find(':');
+    std::uint32_t unused;
+    if (c == std::string::npos || !kOddItems.count(a.substr(0, c)) || !colour_rgb(a.substr(c + 1), &unused))
+      fail(q, "'" + a + "' is not SHAPE:COLOUR");
+  }
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::string> rest;
+    for (int j = 0; j < 4; ++j)
+      if (j != i) rest.push_back(q.args[static_cast<size_t>(j)]);
+    if (rest[0] == rest[1] && rest[1] == rest[2] && q.args[static_cast<size_t>(i)] != rest[0])
+      return {i + 1, odd_description(q.args[static_cast<size_t>(i)], rest[0])};
+  }
+  fail(q, "no single item differs");
+}
+
+Solution extreme_size(const Question& q) {
   const std::string& k = q.kind;
-  if (!picture_choices(k)) {
-    const Written w = solve_written(q);
-    if (q.choices.size() != 4) fail(q, "needs four choices");
-    int found = 0, where = 0;
-    for (int i = 0; i < 4; ++i) {
-      for (int j = 0; j < i; ++j)
-        if (q.choices[static_cast<size_t>(i)] == q.choices[static_cast<size_t>(j)]) fail(q, "two choices are the same");
-      const std::string& c = q.choices[static_cast<size_t>(i)];
-      const bool right =
-          w.by_value ? std::abs(fraction_value(q, c) - fraction_value(q, w.answer)) < 1e-9 : c == w.answer;
-      if (right) {
-        ++found;
-        where = i + 1;
-      }
+  need_args(q, 5);
+  const auto v = numbers(q, 1, 4, 64);
+  const bool most = k == "biggest" || k == "longest";
+  const int p = unique_best(q, v, [&](int a, int b) { return most ? a > b : a < b; });
+  return {p, "Number " + std::to_string(p) + " is " + k + "."};
+}
+
+Solution extreme_group(const Question& q) {
+  need_args(q, 5);
+  if (!kCountItems.count(q.args[0])) fail(q, "cannot draw '" + q.args[0] + "'");
+  std::vector<int> drawn;
+  for (int n : numbers(q, 1, 1, 9)) drawn.push_back(static_cast<int>(scatter(n, 50, 30).size()));
+  const bool most = q.kind == "most";
+  const int p = unique_best(q, drawn, [&](int a, int b) { return most ? a > b : a < b; });
+  return {p, "Box " + std::to_string(p) + " has " + std::to_string(drawn[static_cast<size_t>(p - 1)]) + "."};
+}
+
+Solution parity(const Question& q) {
+  need_args(q, 4);
+  const auto v = numbers(q, 0, 0, 99);
+  const int want = q.kind == "even" ? 0 : 1;
+  int found = 0, where = 0;
+  for (int i = 0; i < 4; ++i)
+    if (v[static_cast<size_t>(i)] % 2 == want) {
+      ++found;
+      where = i + 1;
     }
-    if (found != 1) fail(q, std::to_string(found) + " choices equal the answer " + w.answer);
-    return {where, w.explanation};
+  if (found != 1) fail(q, "needs exactly one " + std::string(want ? "odd" : "even") + " number");
+  return {where, std::to_string(v[static_cast<size_t>(where - 1)]) + (want ? " is odd." : " is even.")};
+}
+
+Solution same_flag(const Question& q) {
+  need_args(q, 6);
+  if (q.args[1] != "=") fail(q, "flag TARGET = F1 F2 F3 F4");
+  for (size_t i = 0; i < 6; ++i)
+    if (i != 1 && !valid_flag(q.args[i])) fail(q, "'" + q.args[i] + "' is not a flag");
+  int found = 0, where = 0;
+  for (int i = 0; i < 4; ++i)
+    if (q.args[static_cast<size_t>(i) + 2] == q.args[0]) {
+      ++found;
+      where = i + 1;
+    }
+  if (found != 1) fail(q, "needs exactly one flag like the target");
+  return {where, "Flag " + std::to_string(where) + " is the same."};
+}
+
+const std::map<std::string, Solution (*)(const Question&)> kPictureKinds = {
+    {"odd", odd_one},           {"biggest", extreme_size}, {"smallest", extreme_size}, {"longest", extreme_size},
+    {"shortest", extreme_size}, {"most", extreme_group},   {"fewest", extreme_group},  {"even", parity},
+    {"oddnumber", parity},      {"flag", same_flag},
+};
+
+// The one written choice that equals the answer worked out from the picture.
+Solution written_choice(const Question& q, const Written& w) {
+  if (q.choices.size() != 4) fail(q, "needs four choices");
+  int found = 0, where = 0;
+  for (int i = 0; i < 4; ++i) {
+    for (int j = 0; j < i; ++j)
+      if (q.choices[static_cast<size_t>(i)] == q.choices[static_cast<size_t>(j)]) fail(q, "two choices are the same");
+    const std::string& c = q.choices[static_cast<size_t>(i)];
+    const bool right = w.by_value ? std::abs(fraction_value(q, c) - fraction_value(q, w.answer)) < 1e-9 : c == w.answer;
+    if (right) {
+      ++found;
+      where = i + 1;
+    }
   }
+  if (found != 1) fail(q, std::to_string(found) + " choices equal the answer " + w.answer);
+  return {where, w.explanation};
+}
+
+}  // namespace
+
+bool picture_choices(const std::string& k) { return kPictureKinds.count(k) > 0; }
+
+Solution solve(const Question& q) {
+  if (const auto w = kWrittenKinds.find(q.kind); w != kWrittenKinds.end()) return written_choice(q, w->second(q));
+  const auto p = kPictureKinds.find(q.kind);
+  if (p == kPictureKinds.end()) fail(q, "unknown kind '" + q.kind + "'");
   if (!q.choices.empty()) fail(q, "the pictures are the choices; no written choices");
-  if (k == "odd") {
-    need_args(q, 4);
-    for (const auto& a : q.args) {
-      const size_t c = a.find(':');
-      std::uint32_t unused;
-      if (c == std::string::npos || !kOddItems.count(a.substr(0, c)) || !colour_rgb(a.substr(c + 1), &unused))
-        fail(q, "'" + a + "' is not SHAPE:COLOUR");
-    }
-    for (int i = 0; i < 4; ++i) {
-      std::vector<std::string> rest;
-      for (int j = 0; j < 4; ++j)
-        if (j != i) rest.push_back(q.args[static_cast<size_t>(j)]);
-      if (rest[0] == rest[1] && rest[1] == rest[2] && q.args[static_cast<size_t>(i)] != rest[0])
-        return {i + 1, odd_description(q.args[static_cast<size_t>(i)], rest[0])};
-    }
-    fail(q, "no single item differs");
-  }
-  if (k == "biggest" || k == "smallest" || k == "longest" || k == "shortest") {
-    need_args(q, 5);
-    const auto v = numbers(q, 1, 4, 64);
-    const bool most = k == "biggest" || k == "longest";
-    const int p = unique_best(q, v, [&](int a, int b) { return most ? a > b : a < b; });
-    return {p, "Number " + std::to_string(p) + " is " + k + "."};
-  }
-  if (k == "most" || k == "fewest") {
-    need_args(q, 5);
-    if (!kCountItems.count(q.args[0])) fail(q, "cannot draw '" + q.args[0] + "'");
-    std::vector<int> drawn;
-    for (int n : numbers(q, 1, 1, 9)) drawn.push_back(static_cast<int>(scatter(n, 50, 30).size()));
-    const bool most = k == "most";
-    const int p = unique_best(q, drawn, [&](int a, int b) { return most ? a > b : a < b; });
-    return {p, "Box " + std::to_string(p) + " has " + std::to_string(drawn[static_cast<size_t>(p - 1)]) + "."};
-  }
-  if (k == "even" || k == "oddnumber") {
-    need_args(q, 4);
-    const auto v = numbers(q, 0, 0, 99);
-    const int want = k == "even" ? 0 : 1;
-    int found = 0, where = 0;
-    for (int i = 0; i < 4; ++i)
-      if (v[static_cast<size_t>(i)] % 2 == want) {
-        ++found;
-        where = i + 1;
-      }
-    if (found != 1) fail(q, "needs exactly one " + std::string(want ? "odd" : "even") + " number");
-    return {where, std::to_string(v[static_cast<size_t>(where - 1)]) + (want ? " is odd." : " is even.")};
-  }
-  if (k == "flag") {
-    need_args(q, 6);
-    if (q.args[1] != "=") fail(q, "flag TARGET = F1 F2 F3 F4");
-    for (size_t i = 0; i < 6; ++i)
-      if (i != 1 && !valid_flag(q.args[i])) fail(q, "'" + q.args[i] + "' is not a flag");
-    int found = 0, where = 0;
-    for (int i = 0; i < 4; ++i)
-      if (q.args[static_cast<size_t>(i) + 2] == q.args[0]) {
-        ++found;
-        where = i + 1;
-      }
-    if (found != 1) fail(q, "needs exactly one flag like the target");
-    return {where, "Flag " + std::to_string(where) + " is the same."};
-  }
-  fail(q, "unknown kind '" + k + "'");
+  return p->second(q);
 }
 
 std::vector<std::string> check_bank(const std::vector<Question>& bank, const std::int16_t* keys, size_t key_count) {

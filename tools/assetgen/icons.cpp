@@ -1,6 +1,7 @@
 #include "tools/assetgen/icons.h"
 
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -78,107 +79,153 @@ void draw_polygon(cairo_t* cr, int n, double cx, double cy, double r, std::uint3
   }
 }
 
+namespace {
+
+// Each item in a size x size box centred at (cx, cy); colour 0 keeps its own colour.
+void star_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  star_path(cr, cx, cy + r * 0.06, r, r * 0.48);
+  fill_and_ink(cr, pick(colour, 0xFFC928), line);
+}
+
+void heart_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  heart_path(cr, cx, cy + r * 0.05, size * 0.98);
+  fill_and_ink(cr, pick(colour, 0xEF5B6E), line);
+  shine(cr, cx - r * 0.42, cy - r * 0.3, r * 0.13);
+}
+
+void circle_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  cairo_arc(cr, cx, cy, r * 0.92, 0, 2 * M_PI);
+  fill_and_ink(cr, pick(colour, 0x4FA3E0), line);
+}
+
+void oval_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  cairo_save(cr);
+  cairo_translate(cr, cx, cy);
+  cairo_scale(cr, 1.0, 0.62);
+  cairo_arc(cr, 0, 0, r * 0.95, 0, 2 * M_PI);
+  cairo_restore(cr);
+  fill_and_ink(cr, pick(colour, 0x8E5BC4), line);
+}
+
+void square_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  rounded_rect(cr, cx - r * 0.82, cy - r * 0.82, r * 1.64, r * 1.64, r * 0.08);
+  fill_and_ink(cr, pick(colour, 0x4CAF50), line);
+}
+
+void triangle_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  cairo_move_to(cr, cx, cy - r * 0.9);
+  cairo_line_to(cr, cx + r * 0.95, cy + r * 0.75);
+  cairo_line_to(cr, cx - r * 0.95, cy + r * 0.75);
+  cairo_close_path(cr);
+  fill_and_ink(cr, pick(colour, 0xF59B2B), line);
+}
+
+void hexagon_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  draw_polygon(cr, 6, cx, cy, size / 2 * 0.9, pick(colour, 0x3DB5A8));
+}
+
+void apple_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  const std::uint32_t c = pick(colour, 0xE8453C);
+  cairo_move_to(cr, cx, cy - r * 0.45);
+  cairo_curve_to(cr, cx - r * 0.6, cy - r * 0.85, cx - r * 1.05, cy - r * 0.2, cx - r * 0.85, cy + r * 0.35);
+  cairo_curve_to(cr, cx - r * 0.7, cy + r * 0.85, cx - r * 0.25, cy + r * 1.0, cx, cy + r * 0.82);
+  cairo_curve_to(cr, cx + r * 0.25, cy + r * 1.0, cx + r * 0.7, cy + r * 0.85, cx + r * 0.85, cy + r * 0.35);
+  cairo_curve_to(cr, cx + r * 1.05, cy - r * 0.2, cx + r * 0.6, cy - r * 0.85, cx, cy - r * 0.45);
+  cairo_close_path(cr);
+  fill_and_ink(cr, c, line);
+  cairo_move_to(cr, cx, cy - r * 0.45);
+  cairo_curve_to(cr, cx, cy - r * 0.75, cx + r * 0.1, cy - r * 0.9, cx + r * 0.15, cy - r * 0.98);
+  rgb(cr, kInk);
+  cairo_set_line_width(cr, line * 1.2);
+  cairo_stroke(cr);
+  leaf_path(cr, cx + r * 0.05, cy - r * 0.62, r * 0.6, r * 0.22, -0.5);
+  fill_and_ink(cr, 0x5DB85B, line * 0.8);
+  shine(cr, cx - r * 0.45, cy - r * 0.1, r * 0.14);
+}
+
+void ball_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  // A ball with two curved seams.
+  cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
+  fill_and_ink(cr, pick(colour, 0x3D7FD9), line);
+  cairo_save(cr);
+  cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
+  cairo_clip(cr);
+  cairo_new_path(cr);
+  cairo_arc(cr, cx - r * 1.25, cy, r * 0.8, -M_PI / 2, M_PI / 2);
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, cx + r * 1.25, cy, r * 0.8, M_PI / 2, 3 * M_PI / 2);
+  rgb(cr, 0xFFFFFF);
+  cairo_set_line_width(cr, std::max(1.0, r * 0.16));
+  cairo_stroke(cr);
+  cairo_restore(cr);
+  shine(cr, cx - r * 0.35, cy - r * 0.5, r * 0.13);
+}
+
+void fish_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  const std::uint32_t c = pick(colour, 0xF59B2B);
+  cairo_move_to(cr, cx + r * 0.95, cy);
+  cairo_curve_to(cr, cx + r * 0.5, cy - r * 0.7, cx - r * 0.3, cy - r * 0.6, cx - r * 0.55, cy);
+  cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.6, cx + r * 0.5, cy + r * 0.7, cx + r * 0.95, cy);
+  cairo_close_path(cr);
+  cairo_move_to(cr, cx - r * 0.45, cy);
+  cairo_line_to(cr, cx - r * 0.98, cy - r * 0.5);
+  cairo_line_to(cr, cx - r * 0.98, cy + r * 0.5);
+  cairo_close_path(cr);
+  fill_and_ink(cr, c, line);
+  cairo_arc(cr, cx + r * 0.5, cy - r * 0.12, std::max(0.9, r * 0.11), 0, 2 * M_PI);
+  rgb(cr, kInk);
+  cairo_fill(cr);
+}
+
+void flower_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  const std::uint32_t c = pick(colour, 0xF27BA0);
+  for (int i = 0; i < 5; ++i) {
+    const double a = -M_PI / 2 + i * 2 * M_PI / 5;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx + r * 0.52 * std::cos(a), cy + r * 0.52 * std::sin(a), r * 0.42, 0, 2 * M_PI);
+  }
+  fill_and_ink(cr, c, line);
+  cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
+  fill_and_ink(cr, 0xFFD23F, line);
+}
+
+void leaf_item(cairo_t* cr, double cx, double cy, double size, std::uint32_t colour) {
+  const double r = size / 2, line = std::max(0.9, size / 22);
+  const std::uint32_t c = pick(colour, 0x5DB85B);
+  leaf_path(cr, cx - r * 0.75, cy + r * 0.7, r * 2.0, r * 0.65, -M_PI / 4);
+  fill_and_ink(cr, c, line);
+  cairo_move_to(cr, cx - r * 0.75, cy + r * 0.7);
+  cairo_line_to(cr, cx + r * 0.45, cy - r * 0.5);
+  rgb(cr, kInk, 0.7);
+  cairo_set_line_width(cr, line * 0.8);
+  cairo_stroke(cr);
+}
+
+using ItemDrawing = void (*)(cairo_t*, double cx, double cy, double size, std::uint32_t colour);
+const std::map<std::string, ItemDrawing> kItems = {
+    {"star", star_item},     {"heart", heart_item},       {"circle", circle_item},   {"oval", oval_item},
+    {"square", square_item}, {"triangle", triangle_item}, {"hexagon", hexagon_item}, {"apple", apple_item},
+    {"ball", ball_item},     {"fish", fish_item},         {"flower", flower_item},   {"leaf", leaf_item},
+};
+
+}  // namespace
+
 void draw_item(cairo_t* cr, const std::string& name, double cx, double cy, double size, std::uint32_t colour) {
+  const auto it = kItems.find(name);
+  if (it == kItems.end()) return;
   cairo_save(cr);
   cairo_new_path(cr);
-  const double r = size / 2, line = std::max(0.9, size / 22);
-  if (name == "star") {
-    star_path(cr, cx, cy + r * 0.06, r, r * 0.48);
-    fill_and_ink(cr, pick(colour, 0xFFC928), line);
-  } else if (name == "heart") {
-    heart_path(cr, cx, cy + r * 0.05, size * 0.98);
-    fill_and_ink(cr, pick(colour, 0xEF5B6E), line);
-    shine(cr, cx - r * 0.42, cy - r * 0.3, r * 0.13);
-  } else if (name == "circle") {
-    cairo_arc(cr, cx, cy, r * 0.92, 0, 2 * M_PI);
-    fill_and_ink(cr, pick(colour, 0x4FA3E0), line);
-  } else if (name == "oval") {
-    cairo_save(cr);
-    cairo_translate(cr, cx, cy);
-    cairo_scale(cr, 1.0, 0.62);
-    cairo_arc(cr, 0, 0, r * 0.95, 0, 2 * M_PI);
-    cairo_restore(cr);
-    fill_and_ink(cr, pick(colour, 0x8E5BC4), line);
-  } else if (name == "square") {
-    rounded_rect(cr, cx - r * 0.82, cy - r * 0.82, r * 1.64, r * 1.64, r * 0.08);
-    fill_and_ink(cr, pick(colour, 0x4CAF50), line);
-  } else if (name == "triangle") {
-    cairo_move_to(cr, cx, cy - r * 0.9);
-    cairo_line_to(cr, cx + r * 0.95, cy + r * 0.75);
-    cairo_line_to(cr, cx - r * 0.95, cy + r * 0.75);
-    cairo_close_path(cr);
-    fill_and_ink(cr, pick(colour, 0xF59B2B), line);
-  } else if (name == "hexagon") {
-    cairo_restore(cr);
-    draw_polygon(cr, 6, cx, cy, r * 0.9, pick(colour, 0x3DB5A8));
-    return;
-  } else if (name == "apple") {
-    const std::uint32_t c = pick(colour, 0xE8453C);
-    cairo_move_to(cr, cx, cy - r * 0.45);
-    cairo_curve_to(cr, cx - r * 0.6, cy - r * 0.85, cx - r * 1.05, cy - r * 0.2, cx - r * 0.85, cy + r * 0.35);
-    cairo_curve_to(cr, cx - r * 0.7, cy + r * 0.85, cx - r * 0.25, cy + r * 1.0, cx, cy + r * 0.82);
-    cairo_curve_to(cr, cx + r * 0.25, cy + r * 1.0, cx + r * 0.7, cy + r * 0.85, cx + r * 0.85, cy + r * 0.35);
-    cairo_curve_to(cr, cx + r * 1.05, cy - r * 0.2, cx + r * 0.6, cy - r * 0.85, cx, cy - r * 0.45);
-    cairo_close_path(cr);
-    fill_and_ink(cr, c, line);
-    cairo_move_to(cr, cx, cy - r * 0.45);
-    cairo_curve_to(cr, cx, cy - r * 0.75, cx + r * 0.1, cy - r * 0.9, cx + r * 0.15, cy - r * 0.98);
-    rgb(cr, kInk);
-    cairo_set_line_width(cr, line * 1.2);
-    cairo_stroke(cr);
-    leaf_path(cr, cx + r * 0.05, cy - r * 0.62, r * 0.6, r * 0.22, -0.5);
-    fill_and_ink(cr, 0x5DB85B, line * 0.8);
-    shine(cr, cx - r * 0.45, cy - r * 0.1, r * 0.14);
-  } else if (name == "ball") {
-    // A ball with two curved seams.
-    cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
-    fill_and_ink(cr, pick(colour, 0x3D7FD9), line);
-    cairo_save(cr);
-    cairo_arc(cr, cx, cy, r * 0.9, 0, 2 * M_PI);
-    cairo_clip(cr);
-    cairo_new_path(cr);
-    cairo_arc(cr, cx - r * 1.25, cy, r * 0.8, -M_PI / 2, M_PI / 2);
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, cx + r * 1.25, cy, r * 0.8, M_PI / 2, 3 * M_PI / 2);
-    rgb(cr, 0xFFFFFF);
-    cairo_set_line_width(cr, std::max(1.0, r * 0.16));
-    cairo_stroke(cr);
-    cairo_restore(cr);
-    shine(cr, cx - r * 0.35, cy - r * 0.5, r * 0.13);
-  } else if (name == "fish") {
-    const std::uint32_t c = pick(colour, 0xF59B2B);
-    cairo_move_to(cr, cx + r * 0.95, cy);
-    cairo_curve_to(cr, cx + r * 0.5, cy - r * 0.7, cx - r * 0.3, cy - r * 0.6, cx - r * 0.55, cy);
-    cairo_curve_to(cr, cx - r * 0.3, cy + r * 0.6, cx + r * 0.5, cy + r * 0.7, cx + r * 0.95, cy);
-    cairo_close_path(cr);
-    cairo_move_to(cr, cx - r * 0.45, cy);
-    cairo_line_to(cr, cx - r * 0.98, cy - r * 0.5);
-    cairo_line_to(cr, cx - r * 0.98, cy + r * 0.5);
-    cairo_close_path(cr);
-    fill_and_ink(cr, c, line);
-    cairo_arc(cr, cx + r * 0.5, cy - r * 0.12, std::max(0.9, r * 0.11), 0, 2 * M_PI);
-    rgb(cr, kInk);
-    cairo_fill(cr);
-  } else if (name == "flower") {
-    const std::uint32_t c = pick(colour, 0xF27BA0);
-    for (int i = 0; i < 5; ++i) {
-      const double a = -M_PI / 2 + i * 2 * M_PI / 5;
-      cairo_new_sub_path(cr);
-      cairo_arc(cr, cx + r * 0.52 * std::cos(a), cy + r * 0.52 * std::sin(a), r * 0.42, 0, 2 * M_PI);
-    }
-    fill_and_ink(cr, c, line);
-    cairo_arc(cr, cx, cy, r * 0.3, 0, 2 * M_PI);
-    fill_and_ink(cr, 0xFFD23F, line);
-  } else if (name == "leaf") {
-    const std::uint32_t c = pick(colour, 0x5DB85B);
-    leaf_path(cr, cx - r * 0.75, cy + r * 0.7, r * 2.0, r * 0.65, -M_PI / 4);
-    fill_and_ink(cr, c, line);
-    cairo_move_to(cr, cx - r * 0.75, cy + r * 0.7);
-    cairo_line_to(cr, cx + r * 0.45, cy - r * 0.5);
-    rgb(cr, kInk, 0.7);
-    cairo_set_line_width(cr, line * 0.8);
-    cairo_stroke(cr);
-  }
+  it->second(cr, cx, cy, size, colour);
   cairo_restore(cr);
 }
 
