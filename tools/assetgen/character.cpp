@@ -60,12 +60,8 @@ void eye(cairo_t* cr, double x, double y, int state) {
   }
 }
 
-}  // namespace
-
-void draw_character(cairo_t* cr, int eyes, bool cheer) {
-  const double cx = 54.5;
-  cairo_save(cr);
-  // Ground shadow.
+// The shadow on the ground and the feet.
+void ground_and_feet(cairo_t* cr, double cx) {
   cairo_save(cr);
   cairo_translate(cr, cx, 133);
   cairo_scale(cr, 1.0, 0.16);
@@ -84,7 +80,10 @@ void draw_character(cairo_t* cr, int eyes, bool cheer) {
     cairo_fill_preserve(cr);
     ink_stroke(cr, 2);
   }
-  // Arms: little branches with a leaf each.
+}
+
+// Arms: little branches with a leaf each, raised to cheer.
+void arms(cairo_t* cr, double cx, bool cheer) {
   if (cheer) {
     arm(cr, cx - 15, 103, cx - 33, 84, -2.2);
     arm(cr, cx + 15, 103, cx + 33, 84, -0.9);
@@ -92,7 +91,10 @@ void draw_character(cairo_t* cr, int eyes, bool cheer) {
     arm(cr, cx - 15, 106, cx - 32, 101, -2.7);
     arm(cr, cx + 15, 106, cx + 32, 98, -0.5);
   }
-  // Trunk body with a lighter belly and bark lines.
+}
+
+// Trunk body with a lighter belly and bark lines.
+void trunk(cairo_t* cr, double cx) {
   rounded_rect(cr, cx - 18, 90, 36, 39, 11);
   rgb(cr, kBark);
   cairo_fill_preserve(cr);
@@ -111,7 +113,10 @@ void draw_character(cairo_t* cr, int eyes, bool cheer) {
     cairo_set_line_width(cr, 1.4);
     cairo_stroke(cr);
   }
-  // Sprout on the head.
+}
+
+// Sprout on the head.
+void sprout(cairo_t* cr, double cx) {
   cairo_move_to(cr, cx, 26);
   cairo_curve_to(cr, cx - 1, 18, cx + 2, 13, cx + 1, 9);
   ink_stroke(cr, 4.2);
@@ -128,7 +133,10 @@ void draw_character(cairo_t* cr, int eyes, bool cheer) {
   rgb(cr, 0x86D160);
   cairo_fill_preserve(cr);
   ink_stroke(cr, 1.8);
-  // Head: a round slice of wood with its year rings.
+}
+
+// Head: a round slice of wood with its year rings.
+void head(cairo_t* cr, double cx) {
   cairo_arc(cr, cx, 58, 37, 0, 2 * M_PI);
   rgb(cr, kFace);
   cairo_fill_preserve(cr);
@@ -141,7 +149,10 @@ void draw_character(cairo_t* cr, int eyes, bool cheer) {
   cairo_stroke(cr);
   cairo_arc(cr, cx - 1, 57, 27, M_PI * 0.05, M_PI * 0.45);
   cairo_stroke(cr);
-  // Face.
+}
+
+// Face.
+void face(cairo_t* cr, double cx, int eyes) {
   for (double ex : {cx - 13, cx + 13}) {
     cairo_save(cr);
     cairo_translate(cr, ex + (ex < cx ? -7 : 7), 70);
@@ -158,6 +169,19 @@ void draw_character(cairo_t* cr, int eyes, bool cheer) {
   rgb(cr, 0xC8504A);
   cairo_fill_preserve(cr);
   ink_stroke(cr, 1.6);
+}
+
+}  // namespace
+
+void draw_character(cairo_t* cr, int eyes, bool cheer) {
+  const double cx = 54.5;
+  cairo_save(cr);
+  ground_and_feet(cr, cx);
+  arms(cr, cx, cheer);
+  trunk(cr, cx);
+  sprout(cr, cx);
+  head(cr, cx);
+  face(cr, cx, eyes);
   cairo_restore(cr);
 }
 
