@@ -102,71 +102,80 @@ int note_number(const std::string& n) {
   return v + 12 * (n[i] - '0' + 1);
 }
 
+constexpr double kBeat = 0.5, kEighth = kBeat / 2;
+
+// The bar's tune: a note a slot, "-" holding the note before, "." a rest.
+void melody(Mix& m, const Bar& bar, double t0) {
+  std::istringstream in(bar.melody);
+  std::vector<std::string> slots;
+  for (std::string s; in >> s;) slots.push_back(s);
+  for (size_t i = 0; i < slots.size(); ++i) {
+    if (slots[i] == "-" || slots[i] == ".") continue;
+    size_t len = 1;
+    while (i + len < slots.size() && slots[i + len] == "-") ++len;
+    const double f = midi_hz(note_number(slots[i]));
+    const double dur = static_cast<double>(len) * kEighth + 0.35;
+    m.add(t0 + static_cast<double>(i) * kEighth, dur, 0.25, 0.30,
+          [=](double t) { return bell(f, t, 0.45) * edge(t, dur); });
+  }
+}
+
+// Bass on beats 1 and 3 (root, then fifth), marimba chords on the off-beats.
+void harmony(Mix& m, const Bar& bar, double t0) {
+  for (int k = 0; k < 2; ++k) {
+    const double f = midi_hz(bar.bass - 12 + (k ? 7 : 0)), dur = 2 * kBeat - 0.02;
+    m.add(t0 + k * 2 * kBeat, dur, 0, 0.34, [=](double t) {
+      return (std::sin(kTau * f * t) + 0.3 * std::sin(kTau * 2 * f * t)) * std::exp(-t / 0.5) *
+             edge(t, dur, 0.01, 0.05);
+    });
+  }
+  for (int k = 0; k < 4; ++k)
+    for (int tone : bar.tones) {
+      if (!tone) continue;
+      const double f = midi_hz(tone), dur = 0.3;
+      m.add(t0 + k * kBeat + kEighth, dur, -0.35, 0.07, [=](double t) {
+        return (std::sin(kTau * f * t) + 0.2 * std::sin(kTau * 4 * f * t) * std::exp(-t * 30)) * std::exp(-t / 0.09) *
+               edge(t, dur, 0.002, 0.05);
+      });
+    }
+}
+
+// A soft thump on 1 and 3, a shaker on every eighth.
+void drums(Mix& m, Noise& noise, double t0) {
+  for (int k = 0; k < 2; ++k)
+    m.add(t0 + k * 2 * kBeat, 0.2, 0, 0.35, [](double t) {
+      return std::sin(kTau * (50 * t + 90 * 0.03 * (1 - std::exp(-t / 0.03)))) * std::exp(-t / 0.06) *
+             edge(t, 0.2, 0.002, 0.05);
+    });
+  for (int k = 0; k < 8; ++k) {
+    std::vector<double> hiss(1400);
+    double prev = 0;
+    for (auto& h : hiss) {
+      const double n = noise.next();
+      h = n - prev;
+      prev = n;
+    }
+    const double g = k % 2 ? 0.035 : 0.018;
+    m.add(t0 + k * kEighth, 0.03, 0.5, g, [hiss](double t) {
+      const size_t i = static_cast<size_t>(t * 44100);
+      return (i < hiss.size() ? hiss[i] : 0) * std::exp(-t / 0.012) * edge(t, 0.03, 0.001, 0.005);
+    });
+  }
+}
+
 Sound music() {
-  const double beat = 0.5, eighth = beat / 2;
   Mix m(44100, kMusicSeconds, true);
   Noise noise;
   for (int b = 0; b < 16; ++b) {
-    const Bar& bar = kSong[b];
-    const double t0 = b * 4 * beat;
-    // Melody.
-    std::istringstream in(bar.melody);
-    std::vector<std::string> slots;
-    for (std::string s; in >> s;) slots.push_back(s);
-    for (size_t i = 0; i < slots.size(); ++i) {
-      if (slots[i] == "-" || slots[i] == ".") continue;
-      size_t len = 1;
-      while (i + len < slots.size() && slots[i + len] == "-") ++len;
-      const double f = midi_hz(note_number(slots[i]));
-      const double dur = static_cast<double>(len) * eighth + 0.35;
-      m.add(t0 + static_cast<double>(i) * eighth, dur, 0.25, 0.30,
-            [=](double t) { return bell(f, t, 0.45) * edge(t, dur); });
-    }
-    // Bass on beats 1 and 3 (root, then fifth).
-    for (int k = 0; k < 2; ++k) {
-      const double f = midi_hz(bar.bass - 12 + (k ? 7 : 0)), dur = 2 * beat - 0.02;
-      m.add(t0 + k * 2 * beat, dur, 0, 0.34, [=](double t) {
-        return (std::sin(kTau * f * t) + 0.3 * std::sin(kTau * 2 * f * t)) * std::exp(-t / 0.5) *
-               edge(t, dur, 0.01, 0.05);
-      });
-    }
-    // Marimba chords on the off-beats.
-    for (int k = 0; k < 4; ++k)
-      for (int tone : bar.tones) {
-        if (!tone) continue;
-        const double f = midi_hz(tone), dur = 0.3;
-        m.add(t0 + k * beat + eighth, dur, -0.35, 0.07, [=](double t) {
-          return (std::sin(kTau * f * t) + 0.2 * std::sin(kTau * 4 * f * t) * std::exp(-t * 30)) * std::exp(-t / 0.09) *
-                 edge(t, dur, 0.002, 0.05);
-        });
-      }
-    // A soft thump on 1 and 3, a shaker on every eighth.
-    for (int k = 0; k < 2; ++k)
-      m.add(t0 + k * 2 * beat, 0.2, 0, 0.35, [](double t) {
-        return std::sin(kTau * (50 * t + 90 * 0.03 * (1 - std::exp(-t / 0.03)))) * std::exp(-t / 0.06) *
-               edge(t, 0.2, 0.002, 0.05);
-      });
-    for (int k = 0; k < 8; ++k) {
-      std::vector<double> hiss(1400);
-      double prev = 0;
-      for (auto& h : hiss) {
-        const double n = noise.next();
-        h = n - prev;
-        prev = n;
-      }
-      const double g = k % 2 ? 0.035 : 0.018;
-      m.add(t0 + k * eighth, 0.03, 0.5, g, [hiss](double t) {
-        const size_t i = static_cast<size_t>(t * 44100);
-        return (i < hiss.size() ? hiss[i] : 0) * std::exp(-t / 0.012) * edge(t, 0.03, 0.001, 0.005);
-      });
-    }
+    const double t0 = b * 4 * kBeat;
+    melody(m, kSong[b], t0);
+    harmony(m, kSong[b], t0);
+    drums(m, noise, t0);
   }
   Sound s{"BGM.WAV", 2, 44100, 16, {}};
   s.data = encode(m, 2, 16, 0.55);
   return s;
 }
-
-// --- Effects ---
 
 Sound effect(const char* name, std::uint32_t rate, std::uint16_t channels, std::uint16_t bits, double seconds,
              double gain, auto fill) {
@@ -177,20 +186,19 @@ Sound effect(const char* name, std::uint32_t rate, std::uint16_t channels, std::
   return s;
 }
 
-}  // namespace
-
-std::vector<Sound> sounds() {
-  std::vector<Sound> out;
-  out.push_back(music());
-  // Menu move: a quick rising blip.
-  out.push_back(effect("SE01.WAV", 22050, 1, 16, 0.09, 0.5, [](Mix& m) {
+// Menu move: a quick rising blip.
+Sound menu_move() {
+  return effect("SE01.WAV", 22050, 1, 16, 0.09, 0.5, [](Mix& m) {
     m.add(0, 0.09, 0, 1, [](double t) {
       const double f = 900 + 2500 * t;
       return (std::sin(kTau * f * t) + 0.2 * std::sin(kTau * 2 * f * t)) * std::exp(-t / 0.035) * edge(t, 0.09);
     });
-  }));
-  // Confirm: two bright notes going up.
-  out.push_back(effect("SE02.WAV", 22050, 1, 8, 0.32, 0.45, [](Mix& m) {
+  });
+}
+
+// Confirm: two bright notes going up.
+Sound confirm() {
+  return effect("SE02.WAV", 22050, 1, 8, 0.32, 0.45, [](Mix& m) {
     const double notes[2] = {midi_hz(84), midi_hz(91)};
     for (int i = 0; i < 2; ++i) {
       const double f = notes[i];
@@ -199,17 +207,23 @@ std::vector<Sound> sounds() {
                edge(t, 0.32 - i * 0.08);
       });
     }
-  }));
-  // Correct: a ringing arpeggio up to the octave.
-  out.push_back(effect("SE04.WAV", 44100, 1, 16, 0.75, 0.42, [](Mix& m) {
+  });
+}
+
+// Correct: a ringing arpeggio up to the octave.
+Sound correct() {
+  return effect("SE04.WAV", 44100, 1, 16, 0.75, 0.42, [](Mix& m) {
     const int notes[4] = {84, 88, 91, 96};
     for (int i = 0; i < 4; ++i) {
       const double f = midi_hz(notes[i]), dur = 0.75 - i * 0.07;
       m.add(i * 0.07, dur, 0, 0.8, [=](double t) { return bell(f, t, 0.18 + 0.05 * i) * edge(t, dur, 0.002, 0.05); });
     }
-  }));
-  // Wrong: two low, falling, wobbly notes.
-  out.push_back(effect("SE05.WAV", 22050, 1, 8, 0.55, 0.36, [](Mix& m) {
+  });
+}
+
+// Wrong: two low, falling, wobbly notes.
+Sound wrong() {
+  return effect("SE05.WAV", 22050, 1, 8, 0.55, 0.36, [](Mix& m) {
     for (int i = 0; i < 2; ++i) {
       const double f0 = i ? 196 : 247, dur = 0.24;
       m.add(i * 0.26, dur + (i ? 0.05 : 0), 0, 1, [=](double t) {
@@ -219,16 +233,22 @@ std::vector<Sound> sounds() {
         return v * 0.8 * edge(t, dur + (i ? 0.05 : 0), 0.005, 0.06);
       });
     }
-  }));
-  // Tick: a small wood block.
-  out.push_back(effect("SE06.WAV", 22050, 1, 16, 0.07, 0.6, [](Mix& m) {
+  });
+}
+
+// Tick: a small wood block.
+Sound tick() {
+  return effect("SE06.WAV", 22050, 1, 16, 0.07, 0.6, [](Mix& m) {
     m.add(0, 0.07, 0, 1, [](double t) {
       return (std::sin(kTau * 1500 * t) * 0.8 + std::sin(kTau * 2650 * t) * 0.4 * std::exp(-t / 0.006)) *
              std::exp(-t / 0.014) * edge(t, 0.07, 0.0008, 0.01);
     });
-  }));
-  // Go: a sweep up into a bright chord, spread across both speakers.
-  out.push_back(effect("SE07.WAV", 44100, 2, 16, 0.8, 0.4, [](Mix& m) {
+  });
+}
+
+// Go: a sweep up into a bright chord, spread across both speakers.
+Sound go() {
+  return effect("SE07.WAV", 44100, 2, 16, 0.8, 0.4, [](Mix& m) {
     m.add(0, 0.16, 0, 0.5, [](double t) {
       const double phase = kTau * (500 * t + 4000 * t * t);
       return std::sin(phase) * edge(t, 0.16, 0.005, 0.03);
@@ -238,9 +258,12 @@ std::vector<Sound> sounds() {
       const double f = midi_hz(chord[i]);
       m.add(0.14, 0.66, -0.5 + 0.5 * i, 0.55, [=](double t) { return bell(f, t, 0.25) * edge(t, 0.66, 0.003, 0.08); });
     }
-  }));
-  return out;
+  });
 }
+
+}  // namespace
+
+std::vector<Sound> sounds() { return {music(), menu_move(), confirm(), correct(), wrong(), tick(), go()}; }
 
 std::string wav_bytes(const Sound& s) {
   std::string b;
