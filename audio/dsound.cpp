@@ -97,13 +97,7 @@ HRESULT IDirectSoundBuffer::Unlock(void*, DWORD, void*, DWORD) {
   locked_ = false;
   // The whole buffer is converted, so whatever part was written is heard.
   auto pcm = std::make_shared<audio::Pcm>();
-  std::string why;
-  if (!audio::convert_to_mix_format(data_->format, data_->bytes.data(), data_->bytes.size(), pcm.get(), &why)) {
-    if (!data_->warned)
-      std::fprintf(stderr, "mokurin: %s cannot be played (%s): it stays silent\n", name().c_str(), why.c_str());
-    data_->warned = true;
-    pcm.reset();
-  }
+  audio::convert_to_mix_format(data_->layout, data_->bytes.data(), data_->bytes.size(), pcm.get());
   std::lock_guard<std::mutex> g(audio::mixer_lock());
   data_->pcm = std::move(pcm);
   return DS_OK;
@@ -143,11 +137,14 @@ std::size_t IDirectSoundBuffer::playable_frames() const {
 
 // --- device -------------------------------------------------------------------------------
 
-IDirectSound8::IDirectSound8(audio::SdlOutput* output) : Unknown("sound device"), output_(output) {}
+IDirectSound8::IDirectSound8(audio::SdlOutput* output)
+    : Unknown("sound device"), output_(output), memory_in_use_(std::make_shared<std::size_t>(0)) {}
 
 IDirectSound8::~IDirectSound8() { audio::close_sdl_output(output_); }
 
 int IDirectSound8::output_frames() const { return audio::sdl_output_frames(output_); }
+
+std::size_t IDirectSound8::sound_memory_in_use() const { return *memory_in_use_; }
 
 HRESULT IDirectSound8::SetCooperativeLevel(HWND, DWORD level) {
   level_ = level;
@@ -165,6 +162,11 @@ HRESULT IDirectSound8::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundB
   }
   if (!desc->lpwfxFormat || desc->dwBufferBytes < DSBSIZE_MIN || desc->dwBufferBytes > DSBSIZE_MAX)
     return DSERR_INVALIDPARAM;
+  audio::SampleLayout layout;
+  std::string why;
+  if (!audio::playable_layout(*desc->lpwfxFormat, &layout, &why)) return DSERR_BADFORMAT;
+  const std::size_t cost = audio::sound_memory_cost(layout, desc->dwBufferBytes);
+  if (cost > audio::kSoundMemoryBudget - *memory_in_use_) return DSERR_OUTOFMEMORY;
   auto data = std::make_shared<audio::SoundData>();
   try {
     data->bytes.assign(desc->dwBufferBytes, 0);
@@ -172,7 +174,11 @@ HRESULT IDirectSound8::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundB
     return DSERR_OUTOFMEMORY;
   }
   std::memcpy(&data->format, desc->lpwfxFormat, sizeof(WAVEFORMATEX));
-  data->format.cbSize = 0;  // the buffer keeps the head of the record only
+  data->format.cbSize = 0;  // the buffer keeps the head of the record; the layout has the rest
+  data->layout = layout;
+  data->memory_cost = cost;
+  data->memory_in_use = memory_in_use_;
+  *memory_in_use_ += cost;
   *out = new IDirectSoundBuffer8("sound buffer", std::move(data));
   return DS_OK;
 }

@@ -1,8 +1,10 @@
 // The DirectSound 8 calls the game makes: one device, a primary buffer whose format is the
 // mixer's, and secondary buffers filled once through Lock/Unlock and played from memory.
 // A buffer's bytes are converted to the mixer's format (44 100 Hz, 16-bit, stereo) when they are
-// unlocked; a duplicate shares both the bytes and the converted samples.
+// unlocked; a duplicate shares both the bytes and the converted samples. A format the mixer
+// cannot play is refused when the buffer is created, with DSERR_BADFORMAT.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -97,6 +99,8 @@ class IDirectSound8 : public Unknown {
   HRESULT DuplicateSoundBuffer(IDirectSoundBuffer* original, IDirectSoundBuffer** out);
 
   int output_frames() const;  // the audio device's buffer in sample frames; 0 when headless
+  // Bytes held by the sounds of this device: their bytes plus their converted samples.
+  std::size_t sound_memory_in_use() const;
 
  protected:
   friend HRESULT DirectSoundCreate8(const void*, IDirectSound8**, void*);
@@ -105,8 +109,15 @@ class IDirectSound8 : public Unknown {
 
  private:
   audio::SdlOutput* output_;
+  std::shared_ptr<std::size_t> memory_in_use_;  // shared with the sounds, which may outlive the device
   DWORD level_ = 0;
 };
+
+namespace audio {
+// All the sounds of one device together may hold this much, bytes and converted samples: a
+// buffer past it is refused with DSERR_OUTOFMEMORY. The game's own sounds take about 12 MiB.
+constexpr std::size_t kSoundMemoryBudget = std::size_t{128} << 20;
+}  // namespace audio
 
 // Default device only. With the real backend and no audio device: DSERR_NODRIVER and a warning.
 HRESULT DirectSoundCreate8(const void* device, IDirectSound8** out, void* outer);

@@ -18,11 +18,33 @@ constexpr WORD kMixBits = 16;
 
 using Pcm = std::vector<std::int16_t>;  // interleaved stereo frames at kMixRate
 
+enum class SampleType { integer, ieee_float };
+
+// How a buffer's bytes hold its samples, read from its format record when it is created.
+struct SampleLayout {
+  SampleType type = SampleType::integer;
+  WORD channels = 0;
+  WORD bits = 0;  // container size: 8, 16, 24, 32 or 64
+  DWORD rate = 0;
+  std::size_t frame_bytes() const { return static_cast<std::size_t>(channels) * (bits / 8u); }
+};
+
 struct SoundData {
   std::vector<BYTE> bytes;  // in the buffer's own format, as locked and filled
-  WAVEFORMATEX format{};
+  WAVEFORMATEX format{};    // the head of the record the buffer was made with
+  SampleLayout layout;
   std::shared_ptr<const Pcm> pcm;  // set at unlock; swapped only under the mixer's lock
-  bool warned = false;
+  // The device's count of sound memory in use, given back when the last buffer holding these
+  // samples goes.
+  std::shared_ptr<std::size_t> memory_in_use;
+  std::size_t memory_cost = 0;
+
+  SoundData() = default;
+  SoundData(const SoundData&) = delete;
+  SoundData& operator=(const SoundData&) = delete;
+  ~SoundData() {
+    if (memory_in_use) *memory_in_use -= memory_cost;
+  }
 };
 
 struct Voice {

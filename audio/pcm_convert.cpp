@@ -1,69 +1,190 @@
 #include "audio/pcm_convert.h"
 
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "speex_resampler.h"
+
 namespace audio {
 namespace {
 constexpr DWORD kMinRate = 100;
 constexpr DWORD kMaxRate = 768000;
-constexpr std::size_t kMaxFrames = std::size_t{kMixRate} * 60 * 30;  // half an hour of sound
+// 0-10; 5 keeps every image of a tone more than 75 dB below it and costs about 0.1 s of
+// conversion per minute of 22 050 Hz sound (BENCHMARKS.md).
+constexpr int kResampleQuality = 5;
+constexpr std::size_t kChunkFrames = 4096;  // converted and resampled a piece at a time
 
-std::int32_t sample(const BYTE* p, WORD bits) {
-  if (bits == 8) return (static_cast<std::int32_t>(p[0]) - 128) * 256;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+// The media-type tail every extensible sub-format shares.
+constexpr WORD kGuidData2 = 0x0000;
+constexpr WORD kGuidData3 = 0x0010;
+constexpr BYTE kGuidData4[8] = {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+
+std::int16_t clamp16(std::int64_t v) { return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767)); }
+
+std::int16_t from_float(double x) {
+  if (std::isnan(x)) return 0;
+  return clamp16(static_cast<std::int64_t>(std::floor(std::clamp(x, -1.0, 1.0) * 32768.0 + 0.5)));
 }
-}  // namespace
 
-bool convert_to_mix_format(const WAVEFORMATEX& f, const BYTE* bytes, std::size_t size, Pcm* out, std::string* why) {
-  out->clear();
-  const WORD channels = f.nChannels;
-  const WORD bits = f.wBitsPerSample;
-  const DWORD rate = f.nSamplesPerSec;
-  if (f.wFormatTag != WAVE_FORMAT_PCM) {
-    *why = "format tag " + std::to_string(f.wFormatTag) + " is not PCM";
-    return false;
+// One sample as 16-bit: 8- and 16-bit exactly, wider ones rounded to the nearest step.
+std::int16_t sample(const BYTE* p, const SampleLayout& l) {
+  if (l.type == SampleType::ieee_float) {
+    if (l.bits == 32) {
+      std::uint32_t u;
+      std::memcpy(&u, p, 4);
+      return from_float(std::bit_cast<float>(u));
+    }
+    std::uint64_t u;
+    std::memcpy(&u, p, 8);
+    return from_float(std::bit_cast<double>(u));
   }
-  if (channels != 1 && channels != 2) {
-    *why = std::to_string(channels) + " channels";
-    return false;
-  }
-  if (bits != 8 && bits != 16) {
-    *why = std::to_string(bits) + "-bit samples";
-    return false;
-  }
-  if (rate < kMinRate || rate > kMaxRate) {
-    *why = "sample rate " + std::to_string(rate) + " Hz";
-    return false;
-  }
-  const std::size_t frame_bytes = static_cast<std::size_t>(channels) * (bits / 8u);
-  const std::size_t in_frames = size / frame_bytes;
-  const std::size_t out_frames =
-      static_cast<std::size_t>((static_cast<unsigned long long>(in_frames) * kMixRate + rate / 2) / rate);
-  if (out_frames > kMaxFrames) {
-    *why = "longer than half an hour";
-    return false;
-  }
-  out->resize(out_frames * kMixChannels);
-  auto at = [&](std::size_t frame, WORD ch) {
-    return sample(bytes + frame * frame_bytes + (channels == 2 ? ch : 0) * (bits / 8u), bits);
-  };
-  if (rate == kMixRate) {
-    // At the mixer's rate (the music) every sample is copied: the same result as the loop below
-    // without its division per sample, which kept the music on the start-up time.
-    for (std::size_t i = 0; i < out_frames; ++i)
-      for (WORD ch = 0; ch < kMixChannels; ++ch) (*out)[i * kMixChannels + ch] = static_cast<std::int16_t>(at(i, ch));
-    return true;
-  }
-  for (std::size_t i = 0; i < out_frames; ++i) {
-    // Linear interpolation between the two nearest source frames.
-    const unsigned long long pos = static_cast<unsigned long long>(i) * rate;
-    const std::size_t j = static_cast<std::size_t>(pos / kMixRate);
-    const std::int64_t frac = static_cast<std::int64_t>(pos % kMixRate);
-    const std::size_t k = j + 1 < in_frames ? j + 1 : j;
-    for (WORD ch = 0; ch < kMixChannels; ++ch) {
-      const std::int64_t a = at(j, ch), b = at(k, ch);
-      (*out)[i * kMixChannels + ch] = static_cast<std::int16_t>(a + (b - a) * frac / std::int64_t{kMixRate});
+  switch (l.bits) {
+    case 8:
+      return static_cast<std::int16_t>((p[0] - 128) * 256);
+    case 16:
+      return static_cast<std::int16_t>(static_cast<std::uint16_t>(p[0] | p[1] << 8));
+    case 24: {
+      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
+      return clamp16((std::int64_t{v} + 128) >> 8);
+    }
+    default: {
+      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                               static_cast<std::uint32_t>(p[2]) << 16 |
+                                               static_cast<std::uint32_t>(p[3]) << 24);
+      return clamp16((std::int64_t{v} + 32768) >> 16);
     }
   }
+}
+
+struct ResamplerDeleter {
+  void operator()(SpeexResamplerState* s) const { speex_resampler_destroy(s); }
+};
+
+}  // namespace
+
+bool playable_layout(const WAVEFORMATEX& f, SampleLayout* out, std::string* why) {
+  SampleLayout l;
+  l.channels = f.nChannels;
+  l.bits = f.wBitsPerSample;
+  l.rate = f.nSamplesPerSec;
+  WORD tag = f.wFormatTag;
+  if (tag == WAVE_FORMAT_EXTENSIBLE) {
+    if (f.cbSize < sizeof(WAVEFORMATEXTENSIBLE) - sizeof(WAVEFORMATEX)) {
+      *why = "extensible format record of " + std::to_string(f.cbSize) + " extra bytes";
+      return false;
+    }
+    const auto& x = reinterpret_cast<const WAVEFORMATEXTENSIBLE&>(f);
+    const GUID& g = x.SubFormat;
+    if (g.Data1 > 0xFFFF || g.Data2 != kGuidData2 || g.Data3 != kGuidData3 ||
+        std::memcmp(g.Data4, kGuidData4, sizeof kGuidData4) != 0) {
+      *why = "extensible sub-format that is no sample type";
+      return false;
+    }
+    if (x.wValidBitsPerSample > f.wBitsPerSample) {
+      *why = std::to_string(x.wValidBitsPerSample) + " valid bits in " + std::to_string(f.wBitsPerSample) + "-bit samples";
+      return false;
+    }
+    tag = static_cast<WORD>(g.Data1);
+  }
+  if (tag == WAVE_FORMAT_PCM) {
+    l.type = SampleType::integer;
+    if (l.bits != 8 && l.bits != 16 && l.bits != 24 && l.bits != 32) {
+      *why = std::to_string(l.bits) + "-bit samples";
+      return false;
+    }
+  } else if (tag == WAVE_FORMAT_IEEE_FLOAT) {
+    l.type = SampleType::ieee_float;
+    if (l.bits != 32 && l.bits != 64) {
+      *why = std::to_string(l.bits) + "-bit float samples";
+      return false;
+    }
+  } else {
+    *why = "format tag " + std::to_string(tag) + " is not PCM";
+    return false;
+  }
+  if (l.channels != 1 && l.channels != 2) {
+    *why = std::to_string(l.channels) + " channels";
+    return false;
+  }
+  if (l.rate < kMinRate || l.rate > kMaxRate) {
+    *why = "sample rate " + std::to_string(l.rate) + " Hz";
+    return false;
+  }
+  *out = l;
   return true;
+}
+
+std::size_t converted_frames(const SampleLayout& l, std::size_t size) {
+  const std::size_t in_frames = size / l.frame_bytes();
+  if (l.rate == kMixRate) return in_frames;
+  return static_cast<std::size_t>((static_cast<unsigned long long>(in_frames) * kMixRate + l.rate / 2) / l.rate);
+}
+
+std::size_t sound_memory_cost(const SampleLayout& l, std::size_t size) {
+  return size + converted_frames(l, size) * kMixChannels * sizeof(std::int16_t);
+}
+
+void convert_to_mix_format(const SampleLayout& l, const BYTE* bytes, std::size_t size, Pcm* out) {
+  const std::size_t in_frames = size / l.frame_bytes();
+  const std::size_t out_frames = converted_frames(l, size);
+  out->assign(out_frames * kMixChannels, 0);
+  const WORD channels = l.channels;
+  const std::size_t sample_bytes = l.bits / 8u;
+  auto put = [&](std::size_t frame, const std::int16_t* src, std::size_t n) {
+    std::int16_t* dst = out->data() + frame * kMixChannels;
+    for (std::size_t i = 0; i < n; ++i) {
+      dst[i * 2] = src[i * channels];
+      dst[i * 2 + 1] = src[i * channels + channels - 1];  // a mono sample on both sides
+    }
+  };
+  std::vector<std::int16_t> in(kChunkFrames * channels);
+  auto decode = [&](std::size_t first, std::size_t n) {
+    const BYTE* p = bytes + first * l.frame_bytes();
+    for (std::size_t i = 0; i < n * channels; ++i, p += sample_bytes) in[i] = sample(p, l);
+  };
+
+  if (l.rate == kMixRate) {
+    for (std::size_t at = 0; at < in_frames; at += kChunkFrames) {
+      const std::size_t n = std::min(kChunkFrames, in_frames - at);
+      decode(at, n);
+      put(at, in.data(), n);
+    }
+    return;
+  }
+
+  int err = 0;
+  std::unique_ptr<SpeexResamplerState, ResamplerDeleter> rs(
+      speex_resampler_init(channels, l.rate, kMixRate, kResampleQuality, &err));
+  if (!rs) return;  // cannot happen for a layout that passed the checks; the sound stays silent
+  // Start at the first input sample, not after the filter's delay; past the input, feed silence
+  // until the filter's tail is out.
+  speex_resampler_skip_zeros(rs.get());
+  std::vector<std::int16_t> res(kChunkFrames * channels);
+  std::size_t read = 0, made = 0, have = 0, used = 0;
+  while (made < out_frames) {
+    if (used == have) {
+      have = std::min(kChunkFrames, in_frames - read);
+      if (have > 0) {
+        decode(read, have);
+        read += have;
+      } else {
+        have = kChunkFrames;
+        std::fill(in.begin(), in.end(), 0);
+      }
+      used = 0;
+    }
+    spx_uint32_t in_len = static_cast<spx_uint32_t>(have - used);
+    spx_uint32_t out_len = static_cast<spx_uint32_t>(std::min(kChunkFrames, out_frames - made));
+    speex_resampler_process_interleaved_int(rs.get(), in.data() + used * channels, &in_len, res.data(), &out_len);
+    if (in_len == 0 && out_len == 0) break;  // no progress: the rest stays silent
+    put(made, res.data(), out_len);
+    made += out_len;
+    used += in_len;
+  }
 }
 
 }  // namespace audio

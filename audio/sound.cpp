@@ -1,12 +1,17 @@
 #include "audio/sound.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "audio/mixer.h"
+#include "audio/pcm_convert.h"
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
 #include "platform/paths.h"
@@ -47,13 +52,41 @@ void Warn(const char* fname, const std::string& what) {
   std::fprintf(stderr, "mokurin: sound %s %s: it stays silent\n", fname, what.c_str());
 }
 
+// Why a sound file could not be opened, as a player can act on it.
+std::string WhyUnopened(const char* fname) {
+  const std::string path = paths::resolve(fname);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    const int err = errno;
+    if (err == ELOOP) return "is a symbolic link loop";
+    if (err == ENOENT && ::lstat(path.c_str(), &st) == 0) return "is a symbolic link to nothing";
+    if (err == ENOENT || err == ENOTDIR) return "is missing";
+    return std::string("cannot be read: ") + std::strerror(err);
+  }
+  if (!S_ISREG(st.st_mode)) return "is not a regular file";
+  // Non-blocking, so a FIFO put there later cannot hold up the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::string("cannot be read: ") + std::strerror(errno);
+  ::close(fd);
+  return "is not a WAV file the game can read";
+}
+
 // What the data chunk can really supply: its declared size, cut at the end of the file. A file
-// that claims more than it holds must not make us allocate or lock memory it cannot fill.
-DWORD DataBytesInFile(CWaveSoundRead& reader) {
-  const LONG end = mmioSeek(reader.fileHandle, 0, SEEK_END);
-  const LONG start = mmioSeek(reader.fileHandle, static_cast<LONG>(reader.dataChunk.dwDataOffset), SEEK_SET);
-  if (end < 0 || start < 0 || end < start) return 0;
-  return std::min(reader.dataChunk.cksize, static_cast<DWORD>(end - start));
+// that claims more than it holds must not make us allocate or lock memory it cannot fill. The
+// size comes from the file system, as the 32-bit file offsets end at 2 GiB.
+DWORD DataBytesInFile(const char* fname, const CWaveSoundRead& reader) {
+  struct stat st {};
+  if (::stat(paths::resolve(fname).c_str(), &st) != 0) return 0;
+  const long long start = reader.dataChunk.dwDataOffset;
+  const long long size = st.st_size;
+  if (size <= start) return 0;
+  return static_cast<DWORD>(std::min<long long>(reader.dataChunk.cksize, size - start));
+}
+
+std::string Mib(std::size_t bytes) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1 << 20));
+  return text;
 }
 
 void FillVoice(IDirectSoundBuffer8** pool, int slot) {
@@ -105,11 +138,16 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   if (!lpDSound) return;
   CWaveSoundRead reader;
   if (FAILED(reader.Open(fname))) {
-    const bool exists = ::access(paths::resolve(fname).c_str(), R_OK) == 0;
-    Warn(fname, exists ? "is not a WAV file the game can read" : "is missing");
+    Warn(fname, WhyUnopened(fname));
     return;
   }
-  const DWORD bytes = DataBytesInFile(reader);
+  audio::SampleLayout layout;
+  std::string why;
+  if (!audio::playable_layout(*reader.waveFormat, &layout, &why)) {
+    Warn(fname, "cannot be played (" + why + ")");
+    return;
+  }
+  const DWORD bytes = DataBytesInFile(fname, reader);
   if (bytes < reader.dataChunk.cksize)
     std::fprintf(stderr, "mokurin: sound %s declares %u bytes of samples but holds %u: only those are played\n", fname,
                  reader.dataChunk.cksize, bytes);
@@ -120,7 +158,14 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   desc.dwBufferBytes = bytes;
   desc.lpwfxFormat = reader.waveFormat;
   IDirectSoundBuffer* buffer = nullptr;
-  if (FAILED(lpDSound->CreateSoundBuffer(&desc, &buffer, nullptr)) || !buffer) {
+  const HRESULT made = lpDSound->CreateSoundBuffer(&desc, &buffer, nullptr);
+  if (made == DSERR_OUTOFMEMORY && bytes >= DSBSIZE_MIN) {
+    const std::size_t left = audio::kSoundMemoryBudget - lpDSound->sound_memory_in_use();
+    Warn(fname, "needs " + Mib(audio::sound_memory_cost(layout, bytes)) + " of sound memory, more than the " + Mib(left) +
+                    " left of the game's " + Mib(audio::kSoundMemoryBudget));
+    return;
+  }
+  if (FAILED(made) || !buffer) {
     Warn(fname, "has no sound data the game can hold");
     return;
   }
@@ -140,12 +185,17 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   }
   if (FAILED(hr)) {
     Warn(fname, "could not be filled");
+    ReleaseObject(*pDSData);  // its cues are not heard, and the trace must say so
     return;
   }
   UINT read = 0;
   reader.Read(bytes1, static_cast<BYTE*>(ptr1), &read);
   if (bytes2 != 0) reader.Read(bytes2, static_cast<BYTE*>(ptr2), &read);
   sb->Unlock(ptr1, bytes1, ptr2, bytes2);
+  if (sb->playable_frames() == 0) {
+    Warn(fname, "holds no whole sample frame");
+    ReleaseObject(*pDSData);
+  }
 }
 
 void SoundLoad() {
