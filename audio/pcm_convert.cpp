@@ -52,9 +52,9 @@ std::int16_t sample(const BYTE* p, const SampleLayout& l) {
       return clamp16((std::int64_t{v} + 128) >> 8);
     }
     default: {
-      const auto v = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                               static_cast<std::uint32_t>(p[2]) << 16 |
-                                               static_cast<std::uint32_t>(p[3]) << 24);
+      const auto v =
+          static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                    static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
       return clamp16((std::int64_t{v} + 32768) >> 16);
     }
   }
@@ -85,7 +85,8 @@ bool playable_layout(const WAVEFORMATEX& f, SampleLayout* out, std::string* why)
       return false;
     }
     if (x.wValidBitsPerSample > f.wBitsPerSample) {
-      *why = std::to_string(x.wValidBitsPerSample) + " valid bits in " + std::to_string(f.wBitsPerSample) + "-bit samples";
+      *why =
+          std::to_string(x.wValidBitsPerSample) + " valid bits in " + std::to_string(f.wBitsPerSample) + "-bit samples";
       return false;
     }
     tag = static_cast<WORD>(g.Data1);

@@ -161,8 +161,8 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   const HRESULT made = lpDSound->CreateSoundBuffer(&desc, &buffer, nullptr);
   if (made == DSERR_OUTOFMEMORY && bytes >= DSBSIZE_MIN) {
     const std::size_t left = audio::kSoundMemoryBudget - lpDSound->sound_memory_in_use();
-    Warn(fname, "needs " + Mib(audio::sound_memory_cost(layout, bytes)) + " of sound memory, more than the " + Mib(left) +
-                    " left of the game's " + Mib(audio::kSoundMemoryBudget));
+    Warn(fname, "needs " + Mib(audio::sound_memory_cost(layout, bytes)) + " of sound memory, more than the " +
+                    Mib(left) + " left of the game's " + Mib(audio::kSoundMemoryBudget));
     return;
   }
   if (FAILED(made) || !buffer) {

@@ -266,22 +266,179 @@ TEST_F(SoundLayer, SixteenBitStereoAt44100IsPlayedUnchanged) {
   EXPECT_EQ(std::memcmp(out.data(), bytes.data(), bytes.size()), 0);
 }
 
-TEST_F(SoundLayer, FormatsThatCannotBeConvertedStaySilentWithAWarning) {
-  const WAVEFORMATEX bad[] = {format(1, 22050, 12), format(0, 22050, 16), format(3, 22050, 16), format(2, 44100, 32, 3),
-                              format(1, 0, 16)};
-  for (const WAVEFORMATEX& f : bad) {
-    SCOPED_TRACE(testing::Message() << "tag " << +f.wFormatTag << ", " << +f.nChannels << " ch, " << +f.wBitsPerSample
-                                    << " bits, " << +f.nSamplesPerSec << " Hz");
-    testing::internal::CaptureStderr();
-    IDirectSoundBuffer* b = make(f, std::string(64, '\x40'));
-    const std::string err = testing::internal::GetCapturedStderr();
-    ASSERT_NE(b, nullptr);
-    EXPECT_NE(err.find("cannot be played"), std::string::npos) << err;
-    EXPECT_EQ(b->playable_frames(), 0u);
-    EXPECT_EQ(b->Play(0, 0, DSBPLAY_LOOPING), DS_OK);
-    EXPECT_FALSE(playing(b));
-    EXPECT_TRUE(silent(mix(kVideoFrame)));
+// A format record tagged extensible, followed by its 22 extra bytes.
+struct Extensible {
+  WAVEFORMATEXTENSIBLE x{};
+  Extensible(WORD channels, DWORD rate, WORD bits, DWORD sub_format, WORD valid_bits) {
+    x.Format = format(channels, rate, bits, WAVE_FORMAT_EXTENSIBLE);
+    x.Format.cbSize = 22;
+    x.wValidBitsPerSample = valid_bits;
+    x.dwChannelMask = channels == 2 ? 3 : 4;
+    x.SubFormat = {sub_format, 0x0000, 0x0010, {0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71}};
   }
+};
+
+std::string f32(float v) { return std::string(reinterpret_cast<const char*>(&v), 4); }
+std::string f64(double v) { return std::string(reinterpret_cast<const char*>(&v), 8); }
+
+TEST_F(SoundLayer, EverySampleTypeBecomesTheNearestSixteenBitValue) {
+  const double nan = std::nan("");
+  const Extensible ext24(1, 44100, 24, WAVE_FORMAT_PCM, 20);
+  const Extensible ext_float(1, 44100, 32, WAVE_FORMAT_IEEE_FLOAT, 32);
+  const Extensible ext16(1, 44100, 16, WAVE_FORMAT_PCM, 16);
+  struct Case {
+    const char* what;
+    const WAVEFORMATEX* format;
+    std::string bytes;
+    std::vector<std::int16_t> heard;
+  };
+  const WAVEFORMATEX u8 = format(1, 44100, 8), s16 = format(1, 44100, 16), s24 = format(1, 44100, 24),
+                     s32 = format(1, 44100, 32), fl32 = format(1, 44100, 32, WAVE_FORMAT_IEEE_FLOAT),
+                     fl64 = format(1, 44100, 64, WAVE_FORMAT_IEEE_FLOAT);
+  const Case cases[] = {
+      {"8-bit", &u8, std::string("\x00\x80\xFF\x81", 4), {-32768, 0, 32512, 256}},
+      {"16-bit", &s16, pcm16({-32768, 32767, -1, 5}), {-32768, 32767, -1, 5}},
+      // 24-bit: full scale both ways, and half a step rounds away from zero
+      {"24-bit",
+       &s24,
+       std::string("\xFF\xFF\x7F\x00\x00\x80\x80\x00\x00\x7F\x00\x00\x80\xFF\xFF", 15),
+       {32767, -32768, 1, 0, 0}},
+      {"32-bit",
+       &s32,
+       std::string("\xFF\xFF\xFF\x7F\x00\x00\x00\x80\x00\x80\x00\x00\x00\x00\x34\x12", 16),
+       {32767, -32768, 1, 0x1234}},
+      {"32-bit float",
+       &fl32,
+       f32(1.0f) + f32(-1.0f) + f32(0.5f) + f32(2.0f) + f32(static_cast<float>(nan)) + f32(-1e30f),
+       {32767, -32768, 16384, 32767, 0, -32768}},
+      {"64-bit float", &fl64, f64(0.25) + f64(-0.5) + f64(nan), {8192, -16384, 0}},
+      {"extensible 20 of 24 bits", &ext24.x.Format, std::string("\x00\x10\x00\x00\xF0\xFF", 6), {16, -16}},
+      {"extensible float", &ext_float.x.Format, f32(-0.25f), {-8192}},
+      {"extensible 16-bit", &ext16.x.Format, pcm16({1234, -4321}), {1234, -4321}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DSBUFFERDESC d{};
+    d.dwSize = sizeof d;
+    d.dwBufferBytes = static_cast<DWORD>(c.bytes.size());
+    d.lpwfxFormat = const_cast<WAVEFORMATEX*>(c.format);
+    IDirectSoundBuffer* b = nullptr;
+    ASSERT_EQ(ds_->CreateSoundBuffer(&d, &b, nullptr), DS_OK);
+    made_.push_back(b);
+    void* p1 = nullptr;
+    DWORD n1 = 0;
+    ASSERT_EQ(b->Lock(0, d.dwBufferBytes, &p1, &n1, nullptr, nullptr, 0), DS_OK);
+    std::memcpy(p1, c.bytes.data(), n1);
+    ASSERT_EQ(b->Unlock(p1, n1, nullptr, 0), DS_OK);
+    ASSERT_EQ(b->playable_frames(), c.heard.size());
+    b->Play(0, 0, 0);
+    const auto out = mix(c.heard.size());
+    for (std::size_t i = 0; i < c.heard.size(); ++i) {
+      EXPECT_EQ(out[i * 2], c.heard[i]) << "sample " << i;
+      EXPECT_EQ(out[i * 2 + 1], c.heard[i]) << "sample " << i;
+    }
+  }
+}
+
+TEST_F(SoundLayer, FormatsTheMixerCannotPlayAreRefusedWhenTheBufferIsMade) {
+  Extensible short_record(2, 44100, 16, WAVE_FORMAT_PCM, 16);
+  short_record.x.Format.cbSize = 10;
+  Extensible foreign(2, 44100, 16, WAVE_FORMAT_PCM, 16);
+  foreign.x.SubFormat.Data3 = 0x1234;
+  Extensible adpcm(2, 44100, 16, 2, 16);
+  Extensible too_many_valid(2, 44100, 16, WAVE_FORMAT_PCM, 24);
+  const WAVEFORMATEX plain[] = {format(1, 22050, 12),
+                                format(0, 22050, 16),
+                                format(4, 22050, 16),
+                                format(2, 22050, 4, 2),
+                                format(1, 22050, 16, WAVE_FORMAT_IEEE_FLOAT),
+                                format(1, 0, 16),
+                                format(1, 99, 16),
+                                format(1, 768001, 16)};
+  std::vector<const WAVEFORMATEX*> bad = {&short_record.x.Format, &foreign.x.Format, &adpcm.x.Format,
+                                          &too_many_valid.x.Format};
+  for (const WAVEFORMATEX& f : plain) bad.push_back(&f);
+  for (const WAVEFORMATEX* f : bad) {
+    SCOPED_TRACE(testing::Message() << "tag " << f->wFormatTag << ", " << f->nChannels << " ch, " << f->wBitsPerSample
+                                    << " bits, " << f->nSamplesPerSec << " Hz");
+    DSBUFFERDESC d{};
+    d.dwSize = sizeof d;
+    d.dwBufferBytes = 64;
+    d.lpwfxFormat = const_cast<WAVEFORMATEX*>(f);
+    IDirectSoundBuffer* b = reinterpret_cast<IDirectSoundBuffer*>(1);
+    EXPECT_EQ(ds_->CreateSoundBuffer(&d, &b, nullptr), DSERR_BADFORMAT);
+    EXPECT_EQ(b, nullptr);
+    EXPECT_EQ(ds_->sound_memory_in_use(), 0u);
+  }
+}
+
+// FNV-1a over what a buffer plays.
+std::uint64_t hash_of(const std::vector<std::int16_t>& v) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::int16_t s : v) {
+    h ^= static_cast<std::uint16_t>(s);
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+TEST_F(SoundLayer, ResampledSoundHasTheSameBytesOnEveryRunAndMachine) {
+  // Fixed-point resampling: these sums hold for every compiler, processor and the browser build.
+  std::string noise;
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 2 * 5000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    noise += le16(static_cast<std::uint16_t>(seed >> 16));
+  }
+  const struct {
+    DWORD rate;
+    std::uint64_t hash;
+  } cases[] = {{11025, 0x16952df5f45ac088ull},
+               {22050, 0xfebe9d39f288625aull},
+               {48000, 0xd3c1c82718e94669ull},
+               {96000, 0xe40cf39d24bdfc7bull}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.rate);
+    IDirectSoundBuffer* b = make(format(2, c.rate, 16), noise);
+    const std::size_t frames = b->playable_frames();
+    b->Play(0, 0, 0);
+    const auto out = mix(frames);
+    EXPECT_EQ(hash_of(out), c.hash) << std::hex << hash_of(out);
+  }
+}
+
+TEST_F(SoundLayer, SoundMemoryStaysWithinTheBudget) {
+  auto create = [&](const WAVEFORMATEX& f, DWORD bytes, IDirectSoundBuffer** out) {
+    WAVEFORMATEX copy = f;
+    DSBUFFERDESC d{};
+    d.dwSize = sizeof d;
+    d.dwBufferBytes = bytes;
+    d.lpwfxFormat = &copy;
+    const HRESULT hr = ds_->CreateSoundBuffer(&d, out, nullptr);
+    if (*out) made_.push_back(*out);
+    return hr;
+  };
+  // 8-bit mono at 100 Hz: each byte becomes 441 stereo frames, 1765 bytes in all.
+  const WAVEFORMATEX slow = format(1, 100, 8);
+  IDirectSoundBuffer* too_big = nullptr;
+  EXPECT_EQ(create(slow, 80000, &too_big), DSERR_OUTOFMEMORY);  // 141 MB
+  EXPECT_EQ(too_big, nullptr);
+  EXPECT_EQ(ds_->sound_memory_in_use(), 0u);
+
+  IDirectSoundBuffer* most = nullptr;
+  ASSERT_EQ(create(slow, 76044, &most), DS_OK);  // 68 bytes short of 128 MiB
+  EXPECT_EQ(ds_->sound_memory_in_use(), 76044u + 76044u * 441 * 4);
+  IDirectSoundBuffer* dup = nullptr;
+  ASSERT_EQ(ds_->DuplicateSoundBuffer(most, &dup), DS_OK);  // shares, costs nothing
+  EXPECT_EQ(ds_->sound_memory_in_use(), 76044u + 76044u * 441 * 4);
+  IDirectSoundBuffer* more = nullptr;
+  EXPECT_EQ(create(slow, 4, &more), DSERR_OUTOFMEMORY);  // 7060 bytes
+  release(made_.front());
+  EXPECT_EQ(ds_->sound_memory_in_use(), 76044u + 76044u * 441 * 4);  // the duplicate holds them
+  dup->Release();
+  EXPECT_EQ(ds_->sound_memory_in_use(), 0u);
+  EXPECT_EQ(create(slow, 4, &more), DS_OK);
+  EXPECT_EQ(ds_->sound_memory_in_use(), 4u + 1764 * 4);
 }
 
 TEST_F(SoundLayer, LockHandsBackTwoRegionsWhenItWraps) {
@@ -576,19 +733,18 @@ TEST_F(GameSound, LoadFillsTheBufferInOneOrTwoRegionsAndAfterALostBuffer) {
     testing::internal::CaptureStderr();
     LoadWAVE(&lpSSE_006, "data\\SE06.WAV");
     const std::string err = testing::internal::GetCapturedStderr();
+    if (!c.filled) {
+      // A buffer that could not be filled is let go: its cue is silent, and traced so.
+      EXPECT_EQ(lpSSE_006, nullptr);
+      EXPECT_NE(err.find("could not be filled"), std::string::npos) << err;
+      EXPECT_EQ(Fire(Cue::tick), -1);
+      continue;
+    }
     ASSERT_NE(lpSSE_006, nullptr);
     ASSERT_EQ(lpSSE_006->buffer_bytes(), expected.size());
     const std::string held(static_cast<const char*>(lpSSE_006->sample_memory()), expected.size());
-    if (c.filled) {
-      EXPECT_EQ(held, expected);  // both regions in order, from consecutive bytes of the data chunk
-      EXPECT_EQ(lpSSE_006->playable_frames(), 8820u);
-    } else {
-      EXPECT_EQ(held, std::string(expected.size(), '\0'));
-      EXPECT_EQ(lpSSE_006->playable_frames(), 0u);
-      EXPECT_NE(err.find("could not be filled"), std::string::npos) << err;
-      EXPECT_EQ(Fire(Cue::tick), 0);
-      EXPECT_FALSE(playing(lpSSE_006));
-    }
+    EXPECT_EQ(held, expected);  // both regions in order, from consecutive bytes of the data chunk
+    EXPECT_EQ(lpSSE_006->playable_frames(), 8820u);
     lpSSE_006->Release();
     lpSSE_006 = nullptr;
   }
