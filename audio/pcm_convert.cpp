@@ -5,18 +5,33 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <vector>
 
 #include "speex_resampler.h"
+
+// The same resampler built with a full table of filter phases (see third_party/speexdsp/CMakeLists.txt).
+extern "C" {
+SpeexResamplerState* mokurin_speex_full_table_resampler_init(spx_uint32_t channels, spx_uint32_t in_rate,
+                                                             spx_uint32_t out_rate, int quality, int* err);
+int mokurin_speex_full_table_resampler_skip_zeros(SpeexResamplerState* st);
+int mokurin_speex_full_table_resampler_process_interleaved_int(SpeexResamplerState* st, const spx_int16_t* in,
+                                                               spx_uint32_t* in_len, spx_int16_t* out,
+                                                               spx_uint32_t* out_len);
+void mokurin_speex_full_table_resampler_destroy(SpeexResamplerState* st);
+}
 
 namespace audio {
 namespace {
 constexpr DWORD kMinRate = 100;
 constexpr DWORD kMaxRate = 768000;
-// 0-10; 5 keeps every image of a tone more than 75 dB below it and costs about 0.1 s of
-// conversion per minute of 22 050 Hz sound (BENCHMARKS.md).
+// 0-10; 5 keeps every image of a tone more than 75 dB below it (BENCHMARKS.md, "Resampling").
 constexpr int kResampleQuality = 5;
 constexpr std::size_t kChunkFrames = 4096;  // converted and resampled a piece at a time
+constexpr unsigned kFilterTaps = 80;        // the filter length of quality 5 at or below 44 100 Hz
+// A full table of filter phases is up to 4 times faster to use than an interpolated one; it
+// is used while it stays within 2 MiB (every common rate, and 100 Hz or 768 kHz too).
+constexpr unsigned long long kMaxFullTable = 1u << 20;
 
 // The media-type tail every extensible sub-format shares.
 constexpr WORD kGuidData2 = 0x0000;
@@ -60,9 +75,24 @@ std::int16_t sample(const BYTE* p, const SampleLayout& l) {
   }
 }
 
-struct ResamplerDeleter {
-  void operator()(SpeexResamplerState* s) const { speex_resampler_destroy(s); }
+// One build of the resampler or the other, chosen by the size of its table of phases.
+struct Resampler {
+  decltype(&speex_resampler_init) init;
+  decltype(&speex_resampler_skip_zeros) skip_zeros;
+  decltype(&speex_resampler_process_interleaved_int) process;
+  decltype(&speex_resampler_destroy) destroy;
 };
+constexpr Resampler kInterpolatedTable = {speex_resampler_init, speex_resampler_skip_zeros,
+                                          speex_resampler_process_interleaved_int, speex_resampler_destroy};
+constexpr Resampler kFullTable = {
+    mokurin_speex_full_table_resampler_init, mokurin_speex_full_table_resampler_skip_zeros,
+    mokurin_speex_full_table_resampler_process_interleaved_int, mokurin_speex_full_table_resampler_destroy};
+
+const Resampler& resampler_for(DWORD rate) {
+  const unsigned long long phases = kMixRate / std::gcd(rate, kMixRate);
+  const unsigned long long taps = kFilterTaps * std::max<unsigned long long>(1, (rate + kMixRate - 1) / kMixRate) + 8;
+  return phases * taps <= kMaxFullTable ? kFullTable : kInterpolatedTable;
+}
 
 }  // namespace
 
@@ -157,13 +187,14 @@ void convert_to_mix_format(const SampleLayout& l, const BYTE* bytes, std::size_t
     return;
   }
 
+  const Resampler& r = resampler_for(l.rate);
   int err = 0;
-  std::unique_ptr<SpeexResamplerState, ResamplerDeleter> rs(
-      speex_resampler_init(channels, l.rate, kMixRate, kResampleQuality, &err));
+  std::unique_ptr<SpeexResamplerState, decltype(r.destroy)> rs(
+      r.init(channels, l.rate, kMixRate, kResampleQuality, &err), r.destroy);
   if (!rs) return;  // cannot happen for a layout that passed the checks; the sound stays silent
   // Start at the first input sample, not after the filter's delay; past the input, feed silence
   // until the filter's tail is out.
-  speex_resampler_skip_zeros(rs.get());
+  r.skip_zeros(rs.get());
   std::vector<std::int16_t> res(kChunkFrames * channels);
   std::size_t read = 0, made = 0, have = 0, used = 0;
   while (made < out_frames) {
@@ -180,7 +211,7 @@ void convert_to_mix_format(const SampleLayout& l, const BYTE* bytes, std::size_t
     }
     spx_uint32_t in_len = static_cast<spx_uint32_t>(have - used);
     spx_uint32_t out_len = static_cast<spx_uint32_t>(std::min(kChunkFrames, out_frames - made));
-    speex_resampler_process_interleaved_int(rs.get(), in.data() + used * channels, &in_len, res.data(), &out_len);
+    r.process(rs.get(), in.data() + used * channels, &in_len, res.data(), &out_len);
     if (in_len == 0 && out_len == 0) break;  // no progress: the rest stays silent
     put(made, res.data(), out_len);
     made += out_len;

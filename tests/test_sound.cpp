@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -384,6 +385,7 @@ std::uint64_t hash_of(const std::vector<std::int16_t>& v) {
 
 TEST_F(SoundLayer, ResampledSoundHasTheSameBytesOnEveryRunAndMachine) {
   // Fixed-point resampling: these sums hold for every compiler, processor and the browser build.
+  // 44 101 Hz goes through the interpolated table of filter phases, the others through the full one.
   std::string noise;
   std::uint32_t seed = 12345;
   for (int i = 0; i < 2 * 5000; ++i) {
@@ -395,8 +397,9 @@ TEST_F(SoundLayer, ResampledSoundHasTheSameBytesOnEveryRunAndMachine) {
     std::uint64_t hash;
   } cases[] = {{11025, 0x16952df5f45ac088ull},
                {22050, 0xfebe9d39f288625aull},
-               {48000, 0xd3c1c82718e94669ull},
-               {96000, 0xe40cf39d24bdfc7bull}};
+               {48000, 0x0ff1b6b2f281dd5full},
+               {96000, 0x328eb66919fed6c7ull},
+               {44101, 0x966fee54e3de26f3ull}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.rate);
     IDirectSoundBuffer* b = make(format(2, c.rate, 16), noise);
@@ -784,6 +787,65 @@ TEST_F(GameSound, FileThatIsNotAWavIsReportedAndSilent) {
   EXPECT_NE(err.find("data\\SE02.WAV is not a WAV file"), std::string::npos) << err;
   EXPECT_EQ(lpSSE_002, nullptr);
   EXPECT_EQ(Fire(Cue::confirm), -1);
+}
+
+TEST_F(GameSound, SoundFileThatCannotBeUsedSaysWhyAndItsCueIsTracedAsUnheard) {
+  const std::string file = dir_ + "/data/SE02.WAV";
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* said;
+  };
+  std::vector<Case> cases = {
+      {"missing", [&] { std::filesystem::remove(file); }, "is missing"},
+      {"a link to itself", [&] { std::filesystem::create_symlink(file, file); }, "is a symbolic link loop"},
+      {"a link to nothing", [&] { std::filesystem::create_symlink(dir_ + "/nowhere.wav", file); },
+       "is a symbolic link to nothing"},
+      {"a folder", [&] { std::filesystem::create_directory(file); }, "is not a regular file"},
+      {"four channels",
+       [&] {
+         testkit::write_file(file, testkit::wav_bytes({1, 4, 22050, 16}, std::string(64, 'x')));
+       },
+       "cannot be played (4 channels)"},
+      {"less than one frame",
+       [&] {
+         testkit::write_file(file, testkit::wav_bytes({1, 2, 22050, 24}, "abcd"));
+       },
+       "holds no whole sample frame"},
+  };
+  if (geteuid() != 0)  // the superuser reads any file
+    cases.push_back({"unreadable",
+                     [&] {
+                       testkit::write_file(file, effect_wav());
+                       std::filesystem::permissions(file, std::filesystem::perms::none);
+                     },
+                     "cannot be read: Permission denied"});
+  SoundSetUp(nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file);
+    c.make();
+    testing::internal::CaptureStderr();
+    LoadWAVE(&lpSSE_002, "data\\SE02.WAV");
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, std::string("mokurin: sound data\\SE02.WAV ") + c.said + ": it stays silent\n");
+    EXPECT_EQ(lpSSE_002, nullptr);
+    EXPECT_EQ(Fire(Cue::confirm), -1);
+  }
+}
+
+TEST_F(GameSound, WavPaddedPastTwoGibibytesPlaysInFull) {
+  const std::string file = dir_ + "/data/SE07.WAV";
+  std::filesystem::resize_file(file, (std::uintmax_t{2} << 30) + 4096);  // sparse: no disk is used
+  SoundSetUp(nullptr);
+  testing::internal::CaptureStderr();
+  LoadWAVE(&lpSSE_007, "data\\SE07.WAV");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "");
+  ASSERT_NE(lpSSE_007, nullptr);
+  EXPECT_EQ(lpSSE_007->buffer_bytes(), 8820u);
+  EXPECT_EQ(lpSSE_007->playable_frames(), 8820u);
+  EXPECT_EQ(Fire(Cue::go), 0);
 }
 
 // --- through the replay runner -----------------------------------------------------------

@@ -194,9 +194,10 @@ TEST(SoundFiles, SoundsPastTheMemoryBudgetAreRefusedByNameAndMemoryStaysBounded)
   // 180 KB of 8-bit mono at 100 Hz would become 317 MB of samples at the mixer's rate.
   const std::string dir = sound_folder();
   const std::string names[] = {"BGM", "SE01", "SE02", "SE04", "SE05", "SE06", "SE07"};
+  std::string wave;
+  for (int i = 0; i < 180000; ++i) wave += static_cast<char>(i % 10 < 5 ? 0x40 : 0xC0);
   for (const std::string& name : names)
-    sox("-t wav -r 100 -b 8 -e unsigned-integer -c 1", dir + "/data/" + name + ".WAV", "synth 1800 sine 10");
-  ASSERT_EQ(std::filesystem::file_size(dir + "/data/SE01.WAV"), 180044u);
+    testkit::write_file(dir + "/data/" + name + ".WAV", testkit::wav_bytes({1, 1, 100, 8}, wave));
   const Heard h = hear_cue(dir, 20);
   ASSERT_EQ(h.run.exit_code, 0) << h.run.err;
   for (const std::string& name : names)
