@@ -360,8 +360,8 @@ TEST_F(SoundLayer, FormatsTheMixerCannotPlayAreRefusedWhenTheBufferIsMade) {
                                           &too_many_valid.x.Format};
   for (const WAVEFORMATEX& f : plain) bad.push_back(&f);
   for (const WAVEFORMATEX* f : bad) {
-    SCOPED_TRACE(testing::Message() << "tag " << f->wFormatTag << ", " << f->nChannels << " ch, " << f->wBitsPerSample
-                                    << " bits, " << f->nSamplesPerSec << " Hz");
+    SCOPED_TRACE(testing::Message() << "tag " << +f->wFormatTag << ", " << +f->nChannels << " ch, "
+                                    << +f->wBitsPerSample << " bits, " << +f->nSamplesPerSec << " Hz");
     DSBUFFERDESC d{};
     d.dwSize = sizeof d;
     d.dwBufferBytes = 64;
