@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Fails on an include that runs against the layers (a folder includes only the folders below it;
-# see HACKING.md) and on SDL included outside the SDL backend's files.
+# Fails on an include that runs against the layers (a folder includes only the folders below it,
+# and the vendored libraries of third_party/; see HACKING.md) and on SDL included outside the SDL backend's files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,6 +20,8 @@ for folder in "${!allowed[@]}"; do
   while IFS=: read -r file line text; do
     target=$(sed -E 's/.*#include[[:space:]]*"([^"]+)".*/\1/' <<<"$text")
     ok=0
+    # Vendored libraries under third_party/ sit below every layer.
+    if [[ "$target" != */* ]] && compgen -G "third_party/*/$target" >/dev/null; then ok=1; fi
     for a in ${allowed[$folder]}; do
       if [[ "$a" == */ && "$target" == "$a"* ]] || [[ "$target" == "$a" ]]; then ok=1; fi
     done
