@@ -1,10 +1,16 @@
 // The game as a player starts it: the real window, renderer and audio device.
+#include <cstdint>
+
 #include "app/winmain.h"
 #include "platform/backend.h"
 #include "platform/window_backend.h"
 
+extern const int kWindowIconSize;
+extern const std::uint32_t kWindowIcon[];
+
 int main(int, char**) {
   backend::select(backend::Kind::real);
+  win::set_app_icon(kWindowIcon, kWindowIconSize);
   int code = WinMain(nullptr, nullptr, nullptr, 1);
   window_backend::shutdown();
   return code;

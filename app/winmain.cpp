@@ -3,9 +3,12 @@
 #include "app/data_check.h"
 #include "app/texts.h"
 #include "audio/sound.h"
+#include "game/choice_layouts.h"
+#include "game/state.h"
 #include "game/update.h"
 #include "gfx/device.h"
 #include "platform/crt.h"
+#include "platform/pointer.h"
 #include "render/render.h"
 
 LRESULT WndFunc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -28,6 +31,8 @@ void DrawFrame() {
   MusicKeepAlive();
   FrameEndScene();
   FramePresent();
+  // What a click on the question picture means follows the picture on screen.
+  pointer::set_choice_layout(Game_Now_Flg ? ChoiceLayoutOf(Moku_Q) : regions::ChoiceLayout::none);
 }
 
 int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {

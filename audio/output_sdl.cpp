@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "audio/mixer.h"
+#include "platform/settings.h"
 
 namespace audio {
 
@@ -16,7 +17,14 @@ struct SdlOutput {
 
 namespace {
 void pull(void*, Uint8* stream, int len) {
-  mix(reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(len) / (kMixChannels * sizeof(std::int16_t)));
+  auto* out = reinterpret_cast<std::int16_t*>(stream);
+  const std::size_t samples = static_cast<std::size_t>(len) / sizeof(std::int16_t);
+  mix(out, samples / kMixChannels);
+  // The player's level applies to what leaves for the device, never to the mix: voices and
+  // pools play on exactly as they would, muted or not.
+  const float gain = settings::output_gain();
+  if (gain >= 1.0f) return;
+  for (std::size_t i = 0; i < samples; ++i) out[i] = static_cast<std::int16_t>(static_cast<float>(out[i]) * gain);
 }
 }  // namespace
 

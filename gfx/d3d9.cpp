@@ -238,6 +238,8 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
   if (shown) {
     if (backend::headless()) {
       if (backend::hl::raster()) rasterize();
+    } else if (gfx::output_hidden(out_)) {
+      gfx::output_idle(out_);  // minimized: the frame runs, but nobody would see it drawn
     } else {
       rasterize();
       shown = gfx::output_present(out_, back_.data());

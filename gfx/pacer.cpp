@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <ctime>
 
 namespace gfx {
@@ -54,6 +56,19 @@ PacerClock& monotonic_clock() {
 }
 
 PacingStats pacing_stats() { return g_stats; }
+
+bool vsync_paces(double hz) { return hz > 0 && std::abs(hz - 60.0) <= 60.0 * 0.005; }
+
+VsyncCheck::Verdict VsyncCheck::on_present(std::int64_t now_ns) {
+  if (verdict_ != Verdict::watching) return verdict_;
+  if (last_ != 0) {
+    ++seen_;
+    if (now_ns - last_ < Pacer::kPeriodNs * 3 / 4) ++short_;
+  }
+  last_ = now_ns;
+  if (seen_ >= kFrames) verdict_ = short_ * 2 > seen_ ? Verdict::not_pacing : Verdict::pacing;
+  return verdict_;
+}
 
 std::int64_t Pacer::wait() {
   const std::int64_t cpu0 = thread_cpu_ns();

@@ -31,6 +31,26 @@ class Pacer {
   std::int64_t next_ = 0;
   std::int64_t margin_ = 200'000;
 };
+// Whether a display refreshing at hz (0: it does not say) can pace the game by waiting for its
+// refresh: only within 0.5 % of 60 Hz. Anywhere else the game keeps its own schedule, or it would
+// run at the display's speed.
+bool vsync_paces(double hz);
+
+// Watches the first presents made with vsync: a driver may accept the request and then not wait
+// (a virtual display, some software paths). Given each present's time, it says once whether the
+// refresh really paces the frames: most of kFrames intervals no shorter than 3/4 of a period.
+class VsyncCheck {
+ public:
+  static constexpr int kFrames = 30;
+  enum class Verdict { watching, pacing, not_pacing };
+  Verdict on_present(std::int64_t now_ns);
+
+ private:
+  std::int64_t last_ = 0;
+  int seen_ = 0, short_ = 0;
+  Verdict verdict_ = Verdict::watching;
+};
+
 std::int64_t monotonic_ns();
 std::int64_t thread_cpu_ns();  // CPU time of the calling thread
 

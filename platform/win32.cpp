@@ -9,9 +9,13 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/keyboard.h"
+#include "platform/pad_map.h"
+#include "platform/pointer.h"
+#include "platform/settings.h"
 #include "platform/window_backend.h"
 
 struct Window {
@@ -26,7 +30,14 @@ namespace {
 struct ClassEntry {
   std::string name;
   WNDPROC proc;
+  HICON icon;
 };
+
+struct AppIcon {
+  const std::uint32_t* argb = nullptr;
+  int size = 0;
+};
+AppIcon g_app_icon;
 
 std::deque<ClassEntry> g_classes;
 std::deque<MSG> g_queue;
@@ -43,6 +54,55 @@ void key_event(int vk, bool down) {
   if (down && held < 255) ++held;
   if (!down && held > 0) --held;  // a key already down when the window got the keyboard
   g_keys.transition(vk, held > 0);
+}
+
+// Mouse buttons and fingers held on a region, with the key each one pressed.
+struct Touch {
+  long long id;
+  int vk;
+};
+std::vector<Touch> g_touches;
+
+void pointer_event(const window_backend::Event& e) {
+  for (auto it = g_touches.begin(); it != g_touches.end(); ++it) {
+    if (it->id != e.id) continue;
+    // The key a press went down on is the one let go, wherever the pointer is let go.
+    key_event(it->vk, false);
+    g_touches.erase(it);
+    break;
+  }
+  if (!e.down) return;
+  int w = 0, h = 0;
+  window_backend::window_size(&w, &h);
+  const int vk = pointer::key_at(pointer::letterbox(w, h), e.x, e.y, pointer::choice_layout());
+  if (vk == 0) return;
+  g_touches.push_back({e.id, vk});
+  key_event(vk, true);
+}
+
+// Full screen and the sound's level: the platform's own keys. True when the key was one of them.
+bool settings_key(const window_backend::Event& e) {
+  const bool enter_with_alt = e.vk == VK_RETURN && e.alt;
+  if (e.vk != VK_F11 && e.vk != VK_M && e.vk != VK_OEM_MINUS && e.vk != VK_SUBTRACT && e.vk != VK_OEM_PLUS &&
+      e.vk != VK_ADD && !enter_with_alt)
+    return false;
+  if (!e.down) return !enter_with_alt || g_held[VK_RETURN] == 0;
+  settings::Settings s = settings::current();
+  if (e.vk == VK_F11 || enter_with_alt) {
+    if (e.repeat) return true;
+    s.fullscreen = !s.fullscreen;
+    window_backend::set_fullscreen(s.fullscreen);
+  } else if (e.vk == VK_M) {
+    if (e.repeat) return true;
+    s.muted = !s.muted;
+  } else if (e.vk == VK_OEM_MINUS || e.vk == VK_SUBTRACT) {
+    s.volume = s.volume > 0 ? s.volume - 1 : 0;  // held, it keeps stepping
+  } else {
+    s.volume = s.volume < settings::kMaxVolume ? s.volume + 1 : settings::kMaxVolume;
+    s.muted = false;  // turning it up is meant to be heard
+  }
+  settings::change(s);
+  return true;
 }
 
 void post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
@@ -73,8 +133,15 @@ void pump() {
         post(w, WM_SIZE, 0, static_cast<LPARAM>((e.height << 16) | (e.width & 0xFFFF)));
         break;
       case window_backend::Event::Type::key:
+        if (settings_key(e)) break;
         if (!e.repeat || !e.down) key_event(e.vk, e.down);
         post(w, e.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.vk), 0);
+        break;
+      case window_backend::Event::Type::pointer:
+        pointer_event(e);
+        break;
+      case window_backend::Event::Type::pad:
+        key_event(pad::vk_for(static_cast<pad::Button>(e.button)), e.down);
         break;
     }
   }
@@ -84,7 +151,7 @@ void pump() {
 
 ATOM RegisterClassA(const WNDCLASSA* wc) {
   if (!wc || !wc->lpszClassName || !wc->lpfnWndProc) return 0;
-  g_classes.push_back({wc->lpszClassName, wc->lpfnWndProc});
+  g_classes.push_back({wc->lpszClassName, wc->lpfnWndProc, wc->hIcon});
   return static_cast<ATOM>(g_classes.size());
 }
 
@@ -92,8 +159,9 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
                      HMENU, HINSTANCE, void*) {
   if (!className) return nullptr;
   WNDPROC proc = nullptr;
+  HICON icon = nullptr;
   for (const auto& c : g_classes)
-    if (c.name == className) proc = c.proc;
+    if (c.name == className) proc = c.proc, icon = c.icon;
   if (!proc) return nullptr;
   auto* w = new Window;
   w->proc = proc;
@@ -101,6 +169,12 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
   w->height = height;
   // Without a display the window still exists for the game; creating Direct3D then fails.
   if (!backend::headless()) g_video = window_backend::open(win::sjis_to_utf8(title ? title : ""), width, height);
+  if (g_video) {
+    // The player's full screen and sound level, as last left (the replay runner never reads them).
+    settings::start();
+    if (icon == &g_app_icon) window_backend::set_icon(g_app_icon.argb, g_app_icon.size);
+    if (settings::current().fullscreen) window_backend::set_fullscreen(true);
+  }
   g_window = w;
   return w;
 }
@@ -142,7 +216,9 @@ BOOL SetWindowPos(HWND hwnd, HWND, int, int, int cx, int cy, UINT flags) {
   return TRUE;
 }
 
-HICON LoadIconA(HINSTANCE, const char*) { return nullptr; }
+HICON LoadIconA(HINSTANCE instance, const char* name) {
+  return !instance && name == IDI_APPLICATION && g_app_icon.argb ? &g_app_icon : nullptr;
+}
 HCURSOR LoadCursorA(HINSTANCE, const char*) { return nullptr; }
 HGDIOBJ GetStockObject(int) { return nullptr; }
 
@@ -243,8 +319,13 @@ int message_box_utf8(const std::string& text, const std::string& caption) {
   return 1;  // IDOK
 }
 
+void set_app_icon(const std::uint32_t* argb, int size) { g_app_icon = {argb, size}; }
+
 void reset_for_tests() {
   g_queue.clear();
+  g_touches.clear();
+  settings::stop();
+  pointer::set_choice_layout(regions::ChoiceLayout::none);
   g_keys = {};
   g_held = {};
   g_quit_requests = 0;

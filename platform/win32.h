@@ -64,6 +64,13 @@ constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
 constexpr int VK_LEFT = 37;
 constexpr int VK_RIGHT = 39;
+// Keys of the platform's own (full screen, sound), never shown to the game.
+constexpr int VK_ADD = 0x6B;
+constexpr int VK_SUBTRACT = 0x6D;
+constexpr int VK_F11 = 0x7A;
+constexpr int VK_OEM_PLUS = 0xBB;
+constexpr int VK_OEM_MINUS = 0xBD;
+constexpr int VK_M = 'M';
 
 ATOM RegisterClassA(const WNDCLASSA* wc);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
@@ -97,6 +104,9 @@ namespace win {
 std::string sjis_to_utf8(const char* sjis);
 // A message box whose text is UTF-8 already (for texts that hold file names).
 int message_box_utf8(const std::string& text, const std::string& caption);
+// The program's icon, size x size 0xAARRGGBB pixels that outlive the window: what
+// LoadIconA(nullptr, IDI_APPLICATION) gives, and so the window's icon.
+void set_app_icon(const std::uint32_t* argb, int size);
 // Resets the window layer between runs in one process (tests).
 void reset_for_tests();
 // How many quit requests have been posted since start-up.

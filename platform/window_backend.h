@@ -8,11 +8,17 @@
 namespace window_backend {
 
 struct Event {
-  enum class Type { close, resized, key } type = Type::close;
+  enum class Type { close, resized, key, pointer, pad } type = Type::close;
   int vk = 0;  // virtual key of a key event, 0 for a key the game has no name for
   bool down = false;
   bool repeat = false;  // auto-repeat of a held key
+  bool alt = false;     // an Alt key was held with it
   int width = 0, height = 0;
+  // A mouse button or a finger going down or up at (x, y) in window coordinates; id tells
+  // fingers apart (0 is the mouse).
+  double x = 0, y = 0;
+  long long id = 0;
+  int button = 0;  // a gamepad's button, as pad::Button
 };
 
 // Opens the game's window, hidden, with a client area of width x height. False when there is no
@@ -23,6 +29,12 @@ void show();
 void hide();
 void raise();
 void set_client_size(int width, int height);
+// The window's size in the coordinates its pointer events use.
+void window_size(int* width, int* height);
+// Desktop full screen (no video mode change) or back to the window.
+void set_fullscreen(bool on);
+// The window's icon from size x size 0xAARRGGBB pixels (not premultiplied).
+void set_icon(const std::uint32_t* argb, int size);
 // The next pending event, if any.
 bool poll(Event* event);
 // Sleeps until an event arrives or ms milliseconds pass.

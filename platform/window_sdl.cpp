@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gamepad_sdl.h"
+#include "platform/screen_regions.h"
 #include "platform/win32.h"
 #include "platform/window_backend.h"
 
@@ -32,11 +34,23 @@ int vk_from_scancode(SDL_Scancode sc) {
       return VK_SPACE;
     case SDL_SCANCODE_ESCAPE:
       return VK_ESCAPE;
+    case SDL_SCANCODE_F11:
+      return VK_F11;
+    case SDL_SCANCODE_MINUS:
+      return VK_OEM_MINUS;
+    case SDL_SCANCODE_EQUALS:  // the key that gives + with Shift
+      return VK_OEM_PLUS;
+    case SDL_SCANCODE_KP_MINUS:
+      return VK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS:
+      return VK_ADD;
     default:
       break;
   }
+  // The keypad's digits are the digit row's keys to the game.
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return '1' + (sc - SDL_SCANCODE_1);
-  if (sc == SDL_SCANCODE_0) return '0';
+  if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return '1' + (sc - SDL_SCANCODE_KP_1);
+  if (sc == SDL_SCANCODE_0 || sc == SDL_SCANCODE_KP_0) return '0';
   if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return 'A' + (sc - SDL_SCANCODE_A);
   return 0;
 }
@@ -62,12 +76,17 @@ bool open(const std::string& title_utf8, int width, int height) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
   // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
+  // A click is a click, not the start of a drag, and touches arrive as fingers only.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   g_window = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
   if (!g_window)
     g_window = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!g_window) std::fprintf(stderr, "mokurin: cannot open a window: %s\n", SDL_GetError());
+  if (g_window) SDL_SetWindowMinimumSize(g_window, regions::kScreenWidth / 2, regions::kScreenHeight / 2);
+  gamepad_sdl::start();
   // With the video system up the game goes on even without a window: creating its device fails.
   return true;
 }
@@ -85,6 +104,22 @@ void raise() {
 }
 void set_client_size(int width, int height) {
   if (g_window) SDL_SetWindowSize(g_window, width, height);
+}
+void window_size(int* width, int* height) {
+  *width = *height = 0;
+  if (g_window) SDL_GetWindowSize(g_window, width, height);
+}
+void set_fullscreen(bool on) {
+  if (g_window && SDL_SetWindowFullscreen(g_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+    std::fprintf(stderr, "mokurin: cannot change to %s: %s\n", on ? "full screen" : "a window", SDL_GetError());
+}
+void set_icon(const std::uint32_t* argb, int size) {
+  if (!g_window || !argb || size <= 0) return;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), size, size, 32, size * 4,
+                                                      SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return;
+  SDL_SetWindowIcon(g_window, s);
+  SDL_FreeSurface(s);
 }
 
 bool poll(Event* event) {
@@ -112,9 +147,30 @@ bool poll(Event* event) {
         out.vk = vk_from_scancode(e.key.keysym.scancode);
         out.down = e.type == SDL_KEYDOWN;
         out.repeat = e.key.repeat != 0;
+        out.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
         break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) continue;
+        out.type = Event::Type::pointer;
+        out.down = e.type == SDL_MOUSEBUTTONDOWN;
+        out.x = e.button.x;
+        out.y = e.button.y;
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERUP: {
+        // Fingers come in fractions of the window.
+        int w = 0, h = 0;
+        window_size(&w, &h);
+        out.type = Event::Type::pointer;
+        out.down = e.type == SDL_FINGERDOWN;
+        out.x = static_cast<double>(e.tfinger.x) * w;
+        out.y = static_cast<double>(e.tfinger.y) * h;
+        out.id = static_cast<long long>(e.tfinger.fingerId) + 1;  // never the mouse's 0
+        break;
+      }
       default:
-        continue;
+        if (!gamepad_sdl::translate(e, &out)) continue;
     }
     *event = out;
     return true;
@@ -132,6 +188,7 @@ void message_box(const std::string& caption_utf8, const std::string& text_utf8) 
 }
 
 void close() {
+  gamepad_sdl::stop();
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/choice_layouts.h"
+#include "platform/screen_regions.h"
 #include "render/atlas.h"
 #include "tools/assetgen/icons.h"
 
@@ -48,14 +50,23 @@ void fitted_text(cairo_t* cr, Font font, const std::string& text, double size, d
   cairo_restore(cr);
 }
 
-// The four numbered panels of kinds whose pictures are the choices.
-Box panel(int i, double top) {
-  const double w = 60.5, h = (126 - top - 2) / 2;
-  return {2 + (i % 2) * (w + 2), top + (i / 2) * (h + 2), w, h};
+// Choice panels come from the game's table of clickable regions: a tap lands where they are drawn.
+// How question q lays out its choices; the game's table must say the same.
+regions::ChoiceLayout layout_of(const Question& q) {
+  const auto layout = !picture_choices(q.kind) ? regions::ChoiceLayout::written
+                      : q.kind == "flag"       ? regions::ChoiceLayout::under_flag
+                                               : regions::ChoiceLayout::pictures;
+  if (ChoiceLayoutOf(q.number) != layout)
+    throw BankError("question " + std::to_string(q.number) + ": a " + q.kind +
+                    " question, but the game's choice layout table (game/choice_layouts.h) says otherwise");
+  return layout;
 }
 
-// The four written choices under the scene.
-Box choice_box(int i) { return {2 + (i % 2) * 62.0, 93 + (i / 2) * 17.0, 60.5, 15.5}; }
+// Choice i of question q: a numbered picture, or a written choice under the scene.
+Box panel(const Question& q, int i) {
+  const regions::Box b = regions::ChoicePanel(layout_of(q), i);
+  return {b.x, b.y, b.w, b.h};
+}
 
 // The inside of a card drawn at b: what is drawn in it stays off its border.
 Box card_inside(Box b) { return inset(b, 1.5); }
@@ -436,21 +447,19 @@ void draw_frame(cairo_t* cr, const Question& q, const std::string& header, bool 
 }
 
 void draw_picture_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
-  double top = 23;
   if (q.kind == "flag") {
     draw_checked(cr, q, "the flag to find", {2, 22, kW - 4, 28},
                  [&](cairo_t* c) { draw_flag(c, q.args[0], kW / 2 - 20, 24, 40, 24); });
-    top = 51;
   }
   for (int i = 0; i < 4; ++i) {
-    const Box b = panel(i, top);
+    const Box b = panel(q, i);
     const std::string n = std::to_string(i + 1);
     card(cr, b, accent);
     draw_checked(cr, q, "picture " + n, card_inside(b), [&](cairo_t* c) { draw_choice_picture(c, q, i, b, accent); });
     draw_checked(cr, q, "badge " + n, b, [&](cairo_t* c) { badge(c, b.x + 8, b.y + 8, i + 1, accent); });
     if (answer && i + 1 != s.position) dim(cr, b);
   }
-  if (answer) ring(cr, panel(s.position - 1, top));
+  if (answer) ring(cr, panel(q, s.position - 1));
 }
 
 void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
@@ -461,7 +470,7 @@ void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, boo
     draw_scene(c, Scene{q, scene, accent, found});
   });
   for (int i = 0; i < 4; ++i) {
-    const Box b = choice_box(i);
+    const Box b = panel(q, i);
     const bool right = i + 1 == s.position;
     const std::string n = std::to_string(i + 1);
     rounded_rect(cr, b.x + 0.5, b.y + 0.5, b.w - 1, b.h - 1, 7);

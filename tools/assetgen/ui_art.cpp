@@ -412,12 +412,13 @@ void draw_howto(cairo_t* cr) {
     std::vector<std::string> keys;
     double key_w;
     const char* what;
+    const char* pad;  // the gamepad's buttons for it
   };
   const Row rows[] = {
-      {{"\u2190", "\u2192"}, 30, "choose a menu line"},
-      {{"Enter"}, 64, "confirm the line"},
-      {{"1", "2", "3", "4"}, 26, "answer with that choice"},
-      {{"Space"}, 80, "pause and go on"},
+      {{"\u2190", "\u2192"}, 30, "choose a menu line", "D-pad"},
+      {{"Enter"}, 64, "confirm the line", "A"},
+      {{"1", "2", "3", "4"}, 26, "answer with that choice", "LB RB LT RT"},
+      {{"Space"}, 80, "pause and go on", "Start"},
   };
   double y = 96;
   for (const Row& r : rows) {
@@ -433,6 +434,12 @@ void draw_howto(cairo_t* cr) {
     rgb(cr, kBrown);
     cairo_move_to(cr, 190, y + 17);
     cairo_show_text(cr, r.what);
+    use_font(cr, Font::Heavy, 12);
+    rgb(cr, kGreen);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, r.pad, &e);
+    cairo_move_to(cr, W - 34 - e.x_advance, y + 17);
+    cairo_show_text(cr, r.pad);
     y += 42;
   }
   // A question, the clock and the marks, in small.
@@ -443,7 +450,7 @@ void draw_howto(cairo_t* cr) {
   use_font(cr, Font::Heavy, 14);
   rgb(cr, kBrown);
   const char* tips[] = {"A question fills the screen.",
-                        "Press 1-4 for your answer:", "a circle means right, a cross wrong.",
+                        "Press 1-4 or tap your answer:", "a circle means right, a cross wrong.",
                         "When the clock runs out,", "your result sheet appears."};
   for (int i = 0; i < 5; ++i) {
     cairo_move_to(cr, 40, by + 24 + i * 22);
@@ -453,6 +460,9 @@ void draw_howto(cairo_t* cr) {
   cairo_translate(cr, W - 150, by - 14);
   draw_character(cr, 0, true);
   cairo_restore(cr);
+  use_font(cr, Font::Heavy, 13);
+  rgb(cr, kBrown);
+  text_centered(cr, "F11 full screen   M sound on/off   \u2212 + volume", W / 2, by + 148);
   use_font(cr, Font::Heavy, 15);
   rgb(cr, kGreen);
   text_centered(cr, "Choose \u201CStart\u201D and press Enter to play!", W / 2, H - 30);
