@@ -2,6 +2,7 @@
 // screen as the replay runner draws it, a round starting, an answer with its mark, pause and
 // resume, the quit item, and a window stretched to 1280 x 960.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -245,4 +246,101 @@ TEST(RealAudio, TheMusicReachesTheAudioDeviceAtThePrimaryFormat) {
   const double rms = std::sqrt(sum / static_cast<double>(n));
   EXPECT_GT(rms, 100.0) << "the music should be heard";
   EXPECT_GT(loud, n / 10) << "and not only as a click";
+}
+
+// Full screen and the sound switch as a player meets them: on a 16:9 screen with a window manager
+// the window has the game's icon, F11 makes it fill the screen with the picture at 4:3 between
+// black bars, M silences what reaches the sound device, and both are remembered.
+TEST(RealComforts, F11FillsA16to9ScreenAt4to3AndMSilencesTheSound) {
+  const char* wm = "/usr/bin/openbox";
+  if (access(wm, X_OK) != 0) GTEST_SKIP() << "no window manager (scripts/setup.sh installs openbox)";
+  e2e::XServer x("1920x1080x24");
+  if (!x.ok()) GTEST_SKIP() << "Xvfb could not be started";
+  const std::string dir = testkit::temp_dir();
+  testkit::make_data_dir(dir);
+  e2e::Process manager(wm, dir, {"DISPLAY=" + x.name()});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string raw = dir + "/device-output.raw";
+  e2e::Process game(
+      MOKURIN_GAME, dir,
+      {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + raw, "MOKURIN_NO_MESSAGE_BOX=1"});
+  unsigned long win = x.wait_window(kTitle, 15000);
+  ASSERT_NE(win, 0u);
+  auto shot = [&] {
+    Shot s;
+    s.px = x.shot(win, &s.w, &s.h);
+    return s;
+  };
+  auto until = Clock::now() + std::chrono::seconds(20);
+  Shot small;
+  while (!((small = shot()).w == 640 && small.h == 480 && title_drawn(small))) {
+    ASSERT_LT(Clock::now(), until) << "no title screen";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+
+  // The window carries the generated icon: width, height, then that many ARGB pixels.
+  const auto icon = x.property(win, "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u) << "no _NET_WM_ICON";
+  EXPECT_EQ(icon[0], 64u);
+  EXPECT_EQ(icon.size(), 2 + icon[0] * icon[1]);
+  size_t opaque = 0;
+  for (size_t i = 2; i < icon.size(); ++i) opaque += ((icon[i] >> 24) & 0xFF) == 0xFF;
+  EXPECT_GT(opaque, icon.size() / 2) << "Mokurin's round badge";
+
+  x.focus(win);
+  x.tap(win, "F11");
+  until = Clock::now() + std::chrono::seconds(5);
+  Shot full;
+  while ((full = shot()).w != 1920 || full.h != 1080) {
+    ASSERT_LT(Clock::now(), until) << "F11 left the window at " << full.w << "x" << full.h;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  full = shot();
+  // 1440 x 1080 in the middle, 240 black columns either side.
+  size_t bar_black = 0, bar_total = 0;
+  for (int y = 0; y < 1080; y += 7)
+    for (int x0 : {0, 120, 239, 1680, 1800, 1919}) {
+      ++bar_total;
+      bar_black += full.at(x0, y) == 0xFF000000u;
+    }
+  EXPECT_EQ(bar_black, bar_total) << "the bars are black";
+  // The picture keeps its shape: the side panel's wood and the question label at 2.25 times the
+  // size, 240 pixels in.
+  for (auto [x0, y0, x1, y1] : {std::array<int, 4>{512, 280, 530, 320}, std::array<int, 4>{520, 10, 630, 50}}) {
+    double a[3], b[3];
+    mean_rgb(small, x0, y0, x1, y1, a);
+    mean_rgb(full, 240 + x0 * 9 / 4, y0 * 9 / 4, 240 + x1 * 9 / 4, y1 * 9 / 4, b);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 12.0) << "region " << x0 << "," << y0 << " channel " << c;
+  }
+  if (HasFailure()) e2e::save_png(dir + "/fullscreen.png", full.px, full.w, full.h);
+
+  // M: from then on the device gets silence (after the 512-frame buffer already handed over).
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  const size_t before_m = testkit::read_file(raw).size();
+  x.tap(win, "m");
+  const size_t after_m = testkit::read_file(raw).size();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  x.close(win);
+  ASSERT_EQ(game.wait(3000), 0) << testkit::read_file(dir + "/game-output.txt");
+  const std::string bytes = testkit::read_file(raw);
+  auto rms = [&](size_t from, size_t to) {
+    double sum = 0;
+    size_t n = 0;
+    for (size_t k = from & ~size_t{3}; k + 1 < to && k + 1 < bytes.size(); k += 2, ++n) {
+      const auto s = static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[k]) |
+                                               (static_cast<std::uint8_t>(bytes[k + 1]) << 8));
+      sum += static_cast<double>(s) * s;
+    }
+    return n ? std::sqrt(sum / static_cast<double>(n)) : -1.0;
+  };
+  const size_t second = 176400, latency = 4 * 4096;
+  ASSERT_GT(before_m, second);
+  ASSERT_GT(bytes.size(), after_m + latency + second / 2) << "the device went on after M";
+  EXPECT_GT(rms(before_m - second / 2, before_m), 100.0) << "music before M";
+  EXPECT_EQ(rms(after_m + latency, bytes.size()), 0.0) << "silence after M";
+
+  const std::string remembered = testkit::read_file(dir + "/config/mokurin/settings");
+  EXPECT_NE(remembered.find("fullscreen=1"), std::string::npos) << remembered;
+  EXPECT_NE(remembered.find("mute=1"), std::string::npos) << remembered;
 }

@@ -60,7 +60,7 @@ int ignore_errors(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-XServer::XServer() {
+XServer::XServer(const std::string& screen) {
   XSetErrorHandler(ignore_errors);
   // Xvfb picks a free display itself and tells us which (-displayfd): tests running side by side
   // never end up on each other's server, where their same-titled windows would be confused.
@@ -74,7 +74,7 @@ XServer::XServer() {
     dup2(devnull, 1);
     dup2(devnull, 2);
     const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -162,6 +162,22 @@ void XServer::resize(unsigned long win, int w, int h) {
   XSync(display_, False);
 }
 
+std::vector<unsigned long> XServer::property(unsigned long win, const std::string& name) {
+  std::vector<unsigned long> items;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, win, XInternAtom(display_, name.c_str(), False), 0, 1 << 20, False, AnyPropertyType,
+                         &type, &format, &count, &left, &data) == Success &&
+      data && format == 32) {
+    const auto* longs = reinterpret_cast<const unsigned long*>(data);  // Xlib hands 32-bit items as longs
+    items.assign(longs, longs + count);
+  }
+  if (data) XFree(data);
+  return items;
+}
+
 std::vector<std::uint32_t> XServer::shot(unsigned long win, int* w, int* h) {
   client_size(win, w, h);
   std::vector<std::uint32_t> px;
@@ -187,6 +203,8 @@ Process::Process(const std::string& exe, const std::string& dir, const std::vect
       dup2(log, 2);
     }
     if (chdir(dir.c_str()) != 0) _exit(126);
+    // The player's remembered settings stay out of the tests, and the tests' out of the home folder.
+    putenv(strdup(("XDG_CONFIG_HOME=" + dir + "/config").c_str()));
     for (const std::string& kv : env) putenv(strdup(kv.c_str()));
     execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
     _exit(127);

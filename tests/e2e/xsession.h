@@ -13,7 +13,8 @@ namespace e2e {
 
 class XServer {
  public:
-  XServer();  // starts Xvfb on a free display; check ok()
+  // Starts Xvfb on a free display with a screen of the given size; check ok().
+  explicit XServer(const std::string& screen = "1600x1200x24");
   ~XServer();
   bool ok() const { return display_ != nullptr; }
   const std::string& name() const { return name_; }
@@ -30,6 +31,8 @@ class XServer {
   void tap(unsigned long win, const std::string& keysym, int hold_ms = 150);
   void close(unsigned long win);  // WM_DELETE_WINDOW, as a window manager sends it
   void resize(unsigned long win, int w, int h);
+  // The 32-bit items of a window property (e.g. _NET_WM_ICON); empty when it is not set.
+  std::vector<unsigned long> property(unsigned long win, const std::string& name);
   // The window's client area as 0xAARRGGBB pixels.
   std::vector<std::uint32_t> shot(unsigned long win, int* w, int* h);
 

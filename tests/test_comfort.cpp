@@ -1,0 +1,294 @@
+// What the platform makes of the player's comforts without any windowing system: the picture's
+// place in windows of every shape, clicks and taps on the regions as the game's keys, the
+// gamepad's buttons, the settings file, and when the display's refresh may pace the frames.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "game/choice_layouts.h"
+#include "gfx/pacer.h"
+#include "platform/pad_map.h"
+#include "platform/pointer.h"
+#include "platform/settings.h"
+#include "render/atlas.h"
+#include "render/layout.h"
+#include "tests/testkit/fixtures.h"
+
+namespace {
+using regions::ChoiceLayout;
+constexpr int kEnter = 13, kSpace = 32, kLeft = 37, kRight = 39, k1 = '1', k2 = '2', k3 = '3', k4 = '4';
+
+struct Shape {
+  int w, h;
+  pointer::Rect box;  // where the picture must be
+};
+const Shape kShapes[] = {
+    {640, 480, {0, 0, 640, 480}},        // as made
+    {1280, 960, {0, 0, 1280, 960}},      // twice
+    {1920, 1080, {240, 0, 1440, 1080}},  // 16:9 full screen: bars left and right
+    {800, 1000, {0, 200, 800, 600}},     // a tall window: bars above and below
+    {320, 240, {0, 0, 320, 240}},        // the smallest window
+    {2560, 1080, {560, 0, 1440, 1080}},  // 21:9
+    {1366, 768, {171, 0, 1024, 768}},    // an odd width: centred to the pixel
+};
+
+// A screen point of the 640 x 480 picture, in a window's coordinates.
+void to_window(const pointer::Rect& b, double sx, double sy, double* x, double* y) {
+  *x = b.x + sx * b.w / 640.0;
+  *y = b.y + sy * b.h / 480.0;
+}
+}  // namespace
+
+TEST(Letterbox, KeepsFourToThreeCentredInEveryShape) {
+  for (const Shape& s : kShapes) {
+    const pointer::Rect r = pointer::letterbox(s.w, s.h);
+    EXPECT_EQ(r.x, s.box.x) << s.w << "x" << s.h;
+    EXPECT_EQ(r.y, s.box.y) << s.w << "x" << s.h;
+    EXPECT_EQ(r.w, s.box.w) << s.w << "x" << s.h;
+    EXPECT_EQ(r.h, s.box.h) << s.w << "x" << s.h;
+  }
+  const pointer::Rect none = pointer::letterbox(0, 480);
+  EXPECT_EQ(none.w, 0);
+  EXPECT_EQ(pointer::key_at(none, 10, 10, ChoiceLayout::written), 0);
+}
+
+// Every region, hit near its middle and near its corners, in every window shape; the bars and the
+// picture outside the regions press nothing.
+TEST(PointerKeys, EachRegionPressesItsKeyThroughEveryLetterbox) {
+  struct Case {
+    const char* what;
+    ChoiceLayout layout;
+    double sx, sy;  // a point of the 640 x 480 picture
+    int vk;
+  };
+  // Panel middles on screen: written strips at texel rows 93-108.5 / 110-125.5, picture panels
+  // at 23-73.5 / 75.5-126 (or 51-87.5 / 89.5-126 under a flag); columns 2-62.5 / 64.5-125.
+  const auto mid = [](ChoiceLayout l, int i, double* x, double* y) {
+    const regions::Box b = regions::ChoicePanelOnScreen(l, i);
+    *x = b.x + b.w / 2;
+    *y = b.y + b.h / 2;
+  };
+  std::vector<Case> cases = {
+      {"message line", ChoiceLayout::none, 574, 296, kEnter},
+      {"message line's left end", ChoiceLayout::none, 540, 285, kEnter},
+      {"left arrow", ChoiceLayout::none, 520, 296, kLeft},
+      {"right arrow", ChoiceLayout::none, 628, 296, kRight},
+      {"clock", ChoiceLayout::none, 570, 100, kSpace},
+      {"clock during a question", ChoiceLayout::written, 610, 110, kSpace},
+      {"character", ChoiceLayout::none, 570, 400, 0},
+      {"question number", ChoiceLayout::none, 590, 30, 0},
+      {"picture on the title", ChoiceLayout::none, 240, 400, 0},
+      {"written question's scene", ChoiceLayout::written, 240, 200, 0},
+      {"gap between two strips", ChoiceLayout::written, 63.5 * 3.8, 100 * 3.8, 0},
+      {"picture panels' header", ChoiceLayout::pictures, 240, 40, 0},
+      {"flag to find", ChoiceLayout::under_flag, 240, 140, 0},
+  };
+  for (ChoiceLayout l : {ChoiceLayout::written, ChoiceLayout::pictures, ChoiceLayout::under_flag})
+    for (int i = 0; i < 4; ++i) {
+      Case c{"choice panel", l, 0, 0, k1 + i};
+      mid(l, i, &c.sx, &c.sy);
+      cases.push_back(c);
+    }
+  // The same spot means what the picture on screen shows there: 1 in a written question's top
+  // strip, 3 in a picture question's lower panel.
+  cases.push_back({"written strip 1", ChoiceLayout::written, 100, 380, k1});
+  cases.push_back({"picture panel 3", ChoiceLayout::pictures, 100, 380, k3});
+  cases.push_back({"picture panel 4 by its corner", ChoiceLayout::pictures, 124 * 3.8, 125 * 3.8, k4});
+  cases.push_back({"strip 2 by its corner", ChoiceLayout::written, 65 * 3.8, 94 * 3.8, k2});
+  for (const Shape& s : kShapes) {
+    const pointer::Rect b = pointer::letterbox(s.w, s.h);
+    for (const Case& c : cases) {
+      double x = 0, y = 0;
+      to_window(b, c.sx, c.sy, &x, &y);
+      EXPECT_EQ(pointer::key_at(b, x, y, c.layout), c.vk) << c.what << " in " << s.w << "x" << s.h;
+    }
+    // The bars, where there are any, are no part of the picture.
+    if (b.x > 0) {
+      EXPECT_EQ(pointer::key_at(b, b.x - 1, b.y + b.h / 2, ChoiceLayout::pictures), 0) << s.w << "x" << s.h;
+      EXPECT_EQ(pointer::key_at(b, b.x + b.w + 1, b.y + b.h * 0.6, ChoiceLayout::none), 0) << s.w << "x" << s.h;
+    }
+    if (b.y > 0) {
+      EXPECT_EQ(pointer::key_at(b, b.x + 100, b.y - 1, ChoiceLayout::pictures), 0) << s.w << "x" << s.h;
+    }
+  }
+}
+
+// The regions lie over what the render pass draws there: the message line, both arrows all along
+// their swing, and the clock's five places.
+TEST(PointerKeys, RegionsCoverWhatTheGameDraws) {
+  const auto covered = [](const regions::Box& region, int x0, int y0, int x1, int y1) {
+    return region.contains(x0, y0) && region.contains(x1 - 1, y1 - 1);
+  };
+  const auto& side = regions::kSideRegions;
+  const auto size = [](const RECT& r) { return std::pair{r.right - r.left, r.bottom - r.top}; };
+  auto [lw, lh] = size(atlas::MessageLine(0));
+  EXPECT_TRUE(covered(side[0].box, layout::kMessageLine.x, layout::kMessageLine.y, layout::kMessageLine.x + lw,
+                      layout::kMessageLine.y + lh));
+  auto [aw, ah] = size(atlas::kLeftArrow);
+  for (int swing = 0; swing <= 5; ++swing) {
+    EXPECT_TRUE(covered(side[1].box, layout::kLeftArrowX - swing, layout::kArrowY, layout::kLeftArrowX - swing + aw,
+                        layout::kArrowY + ah))
+        << swing;
+    EXPECT_TRUE(covered(side[2].box, layout::kRightArrowX + swing, layout::kArrowY, layout::kRightArrowX + swing + aw,
+                        layout::kArrowY + ah))
+        << swing;
+  }
+  auto [dw, dh] = size(atlas::Digit(0));
+  for (int x : layout::kClockX)
+    EXPECT_TRUE(covered(side[3].box, x, layout::kClockY, x + dw, layout::kClockY + dh)) << x;
+  // The picture's placement is the render pass's.
+  EXPECT_EQ(regions::kPictureScale, layout::kPictureScale);
+  EXPECT_EQ(regions::kPictureX, layout::kPicture.x);
+  EXPECT_EQ(regions::kPictureY, layout::kPicture.y);
+  // Panels stay inside the picture's shown 127 x 128 cell and do not overlap.
+  for (ChoiceLayout l : {ChoiceLayout::written, ChoiceLayout::pictures, ChoiceLayout::under_flag})
+    for (int i = 0; i < 4; ++i) {
+      const regions::Box b = regions::ChoicePanel(l, i);
+      EXPECT_GE(b.x, 0);
+      EXPECT_LE(b.x + b.w, 127);
+      EXPECT_LE(b.y + b.h, 128);
+      for (int j = 0; j < i; ++j) {
+        const regions::Box o = regions::ChoicePanel(l, j);
+        EXPECT_FALSE(b.x < o.x + o.w && o.x < b.x + b.w && b.y < o.y + o.h && o.y < b.y + b.h) << i << " " << j;
+      }
+    }
+  EXPECT_EQ(ChoiceLayoutOf(0), ChoiceLayout::none);
+  EXPECT_EQ(ChoiceLayoutOf(94), ChoiceLayout::none);
+}
+
+TEST(PadKeys, ButtonsPressTheGamesKeys) {
+  const std::pair<pad::Button, int> table[] = {
+      {pad::Button::dpad_left, kLeft},  {pad::Button::dpad_right, kRight},
+      {pad::Button::south, kEnter},     {pad::Button::start, kSpace},
+      {pad::Button::left_shoulder, k1}, {pad::Button::right_shoulder, k2},
+      {pad::Button::left_trigger, k3},  {pad::Button::right_trigger, k4},
+      {pad::Button::dpad_up, 0},        {pad::Button::dpad_down, 0},
+      {pad::Button::east, 0},           {pad::Button::west, 0},
+      {pad::Button::north, 0},          {pad::Button::back, 0},
+  };
+  for (auto [b, vk] : table) EXPECT_EQ(pad::vk_for(b), vk) << static_cast<int>(b);
+}
+
+TEST(Vsync, OnlyASixtyHertzDisplayPacesTheFrames) {
+  const std::pair<double, bool> table[] = {{60, true},     {59.94, true}, {60.3, true}, {59.7, true}, {59.69, false},
+                                           {60.31, false}, {59, false},   {61, false},  {75, false},  {120, false},
+                                           {144, false},   {30, false},   {0, false},   {-60, false}};
+  for (auto [hz, paces] : table) EXPECT_EQ(gfx::vsync_paces(hz), paces) << hz;
+}
+
+TEST(Vsync, ADriverThatDoesNotWaitIsFoundOutAfterHalfASecond) {
+  // Presents 16.7 ms apart: the refresh paces them. Presents 1 ms apart: it does not.
+  for (auto [step_ns, verdict] : {std::pair{16'666'667LL, gfx::VsyncCheck::Verdict::pacing},
+                                  std::pair{1'000'000LL, gfx::VsyncCheck::Verdict::not_pacing},
+                                  std::pair{10'000'000LL, gfx::VsyncCheck::Verdict::not_pacing}}) {
+    gfx::VsyncCheck c;
+    std::int64_t t = 1'000'000'000;
+    for (int i = 0; i < gfx::VsyncCheck::kFrames; ++i, t += step_ns)
+      EXPECT_EQ(c.on_present(t), gfx::VsyncCheck::Verdict::watching) << i;
+    EXPECT_EQ(c.on_present(t), verdict) << step_ns;
+    EXPECT_EQ(c.on_present(t + 1), verdict) << "the verdict is given once";
+  }
+}
+
+TEST(Settings, FileRoundTripsAndOnlyItsOwnLinesParse) {
+  for (const settings::Settings s : {settings::Settings{}, settings::Settings{true, true, 0},
+                                     settings::Settings{false, true, 7}, settings::Settings{true, false, 10}}) {
+    settings::Settings back{!s.fullscreen, !s.muted, 3};
+    ASSERT_TRUE(settings::parse(settings::format(s), &back)) << settings::format(s);
+    EXPECT_EQ(back, s) << settings::format(s);
+  }
+  const std::pair<const char*, bool> table[] = {
+      {"", true},
+      {"# only a comment\n\n", true},
+      {"volume = 4\r\nmute=yes\n", true},
+      {"later_setting=whatever\nvolume=2\n", true},
+      {"volume=11\n", false},
+      {"volume=-1\n", false},
+      {"volume=\n", false},
+      {"volume=5x\n", false},
+      {"mute=maybe\n", false},
+      {"fullscreen\n", false},
+      {"=1\n", false},
+      {"\x89PNG\r\n\x1a\n", false},
+  };
+  for (auto [text, ok] : table) {
+    settings::Settings s{true, true, 1};
+    EXPECT_EQ(settings::parse(text, &s), ok) << text;
+    if (!ok) {
+      EXPECT_EQ(s, (settings::Settings{true, true, 1})) << "left as it was: " << text;
+    }
+  }
+  settings::Settings s;
+  EXPECT_FALSE(settings::parse(std::string("volume=5\n\0garbage", 17), &s));
+}
+
+TEST(Settings, MissingUnreadableOrGarbledFilesGiveTheDefaultsWithAWarning) {
+  const std::string dir = testkit::temp_dir();
+  std::string warning;
+  EXPECT_EQ(settings::load(dir + "/none", &warning), settings::Settings{});
+  EXPECT_NE(warning.find("no settings yet"), std::string::npos) << warning;
+
+  testkit::write_file(dir + "/garbled/settings", "fullscreen=1\nvolume=eleven\n");
+  warning.clear();
+  EXPECT_EQ(settings::load(dir + "/garbled", &warning), settings::Settings{});
+  EXPECT_NE(warning.find("not a settings file"), std::string::npos) << warning;
+
+  // A folder where the file should be cannot be read (permissions would not stop root).
+  ASSERT_EQ(::mkdir((dir + "/unreadable").c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir((dir + "/unreadable/settings").c_str(), 0755), 0);
+  warning.clear();
+  EXPECT_EQ(settings::load(dir + "/unreadable", &warning), settings::Settings{});
+  EXPECT_NE(warning.find("cannot read"), std::string::npos) << warning;
+
+  const settings::Settings mine{true, true, 3};
+  std::string error;
+  ASSERT_TRUE(settings::save(dir + "/new/deep", mine, &error)) << error;
+  warning.clear();
+  EXPECT_EQ(settings::load(dir + "/new/deep", &warning), mine);
+  EXPECT_EQ(warning, "");
+  EXPECT_EQ(testkit::read_file(dir + "/new/deep/settings"), settings::format(mine));
+  EXPECT_NE(::access((dir + "/new/deep/settings.tmp").c_str(), F_OK), 0) << "the temporary file is renamed";
+}
+
+TEST(Settings, AnUnwritableFolderWarnsOnceAndTheChangeStillHolds) {
+  const std::string dir = testkit::temp_dir();
+  testkit::write_file(dir + "/file", "a file where a folder should be");
+  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (dir + "/file").c_str(), 1), 0);
+  testing::internal::CaptureStderr();
+  settings::start();
+  settings::change({true, false, 10});
+  settings::change({true, true, 10});
+  settings::change({true, true, 4});
+  const std::string err = testing::internal::GetCapturedStderr();
+  settings::Settings now = settings::current();
+  const float gain = settings::output_gain();
+  settings::stop();
+  ::unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(now, (settings::Settings{true, true, 4}));
+  EXPECT_EQ(gain, 0.0f) << "muted";
+  size_t warnings = 0;
+  for (size_t at = err.find("not remembered"); at != std::string::npos; at = err.find("not remembered", at + 1))
+    ++warnings;
+  EXPECT_EQ(warnings, 1u) << err;
+}
+
+TEST(Settings, TheOutputLevelFollowsMuteAndVolumeAndIsExactlyOneAtFull) {
+  const std::string dir = testkit::temp_dir();
+  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", dir.c_str(), 1), 0);
+  testing::internal::CaptureStderr();
+  settings::start();
+  EXPECT_EQ(settings::output_gain(), 1.0f);
+  settings::change({false, false, 5});
+  EXPECT_FLOAT_EQ(settings::output_gain(), 0.25f);
+  settings::change({false, false, 0});
+  EXPECT_EQ(settings::output_gain(), 0.0f);
+  settings::change({false, true, 10});
+  EXPECT_EQ(settings::output_gain(), 0.0f);
+  settings::stop();
+  testing::internal::GetCapturedStderr();
+  ::unsetenv("XDG_CONFIG_HOME");
+  std::string warning;
+  EXPECT_EQ(settings::load(dir + "/mokurin", &warning), (settings::Settings{false, true, 10})) << warning;
+}
