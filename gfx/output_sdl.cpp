@@ -73,7 +73,7 @@ void output_idle(IDirect3DDevice9::Output* out) {
   if (!out) return;
   if (!out->idle) out->pacer.restart();  // a vsync'd run leaves the schedule behind
   out->idle = true;
-  out->pacer.wait();
+  out->pacer.wait(true);
 }
 
 bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels) {

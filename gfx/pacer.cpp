@@ -70,7 +70,7 @@ VsyncCheck::Verdict VsyncCheck::on_present(std::int64_t now_ns) {
   return verdict_;
 }
 
-std::int64_t Pacer::wait() {
+std::int64_t Pacer::wait(bool coarse) {
   const std::int64_t cpu0 = thread_cpu_ns();
   const std::int64_t now = clock_->now_ns();
   if (next_ == 0) next_ = now;
@@ -81,8 +81,10 @@ std::int64_t Pacer::wait() {
     next_ += ((now - next_) / kPeriodNs + 1) * kPeriodNs;
     ++g_stats.missed;
   }
-  const std::int64_t wake = next_ - margin_;
-  if (wake > now) {
+  const std::int64_t wake = coarse ? next_ : next_ - margin_;
+  if (coarse) {
+    clock_->sleep_until_ns(wake);
+  } else if (wake > now) {
     clock_->sleep_until_ns(wake);
     // Aim the next sleep by how late the sleeps wake: an eighth of the way towards a quarter
     // above this one's lateness, so one preempted wake-up does not make every frame spin.

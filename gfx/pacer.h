@@ -20,8 +20,9 @@ class Pacer {
   static constexpr std::int64_t kMinMarginNs = 40'000;
   static constexpr std::int64_t kMaxMarginNs = 1'000'000;
   explicit Pacer(PacerClock& clock = monotonic_clock()) : clock_(&clock) {}
-  // Waits for the next tick; returns the tick's time in nanoseconds of the clock.
-  std::int64_t wait();
+  // Waits for the next tick; returns the tick's time in nanoseconds of the clock. A frame that
+  // nobody sees needs no precise tick: coarse sleeps through it without spinning.
+  std::int64_t wait(bool coarse = false);
   void restart() { next_ = 0; }
   // How early the sleep ends before a tick; follows how late recent wake-ups were.
   std::int64_t spin_margin_ns() const { return margin_; }

@@ -85,3 +85,22 @@ TEST(Pacer, SpinMarginFollowsHowLateTheSleepsWake) {
     }
   }
 }
+
+// A frame nobody sees (the window minimized) sleeps right up to its tick and spins not at all,
+// and keeps the same grid.
+TEST(Pacer, CoarseTicksSleepToTheTickWithoutSpinning) {
+  FakeClock clock;
+  gfx::Pacer pacer(clock);
+  const std::int64_t first = pacer.wait();
+  for (int k = 1; k <= 10; ++k) {
+    clock.t += 2'000'000;
+    clock.sleeps.clear();
+    const std::int64_t before = clock.t;
+    const std::int64_t tick = pacer.wait(true);
+    EXPECT_EQ(tick, first + k * kPeriod);
+    ASSERT_EQ(clock.sleeps.size(), 1u);
+    EXPECT_EQ(clock.sleeps[0], tick) << "slept to the tick itself, no margin to spin through";
+    EXPECT_LT(clock.t - tick, 5'000) << "no readings spent spinning";
+    EXPECT_GT(tick, before);
+  }
+}

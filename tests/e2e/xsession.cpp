@@ -162,6 +162,11 @@ void XServer::resize(unsigned long win, int w, int h) {
   XSync(display_, False);
 }
 
+void XServer::iconify(unsigned long win) {
+  XIconifyWindow(display_, win, DefaultScreen(display_));
+  XSync(display_, False);
+}
+
 std::vector<unsigned long> XServer::property(unsigned long win, const std::string& name) {
   std::vector<unsigned long> items;
   Atom type = 0;

@@ -31,6 +31,7 @@ class XServer {
   void tap(unsigned long win, const std::string& keysym, int hold_ms = 150);
   void close(unsigned long win);  // WM_DELETE_WINDOW, as a window manager sends it
   void resize(unsigned long win, int w, int h);
+  void iconify(unsigned long win);  // minimize, through the window manager
   // The 32-bit items of a window property (e.g. _NET_WM_ICON); empty when it is not set.
   std::vector<unsigned long> property(unsigned long win, const std::string& name);
   // The window's client area as 0xAARRGGBB pixels.
