@@ -4,8 +4,6 @@
 // trigger 4. The buttons are named by position (an Xbox-style layout), as SDL's game controller
 // names them, so the browser's standard gamepad maps onto the same table.
 #pragma once
-#include <array>
-
 namespace pad {
 
 enum class Button {
@@ -31,17 +29,5 @@ constexpr double kTriggerPress = 0.5, kTriggerRelease = 0.3;
 
 // The virtual key a button stands for; 0 for a button with nothing to do.
 int vk_for(Button b);
-
-// One line of the controls for the README and the how-to sheet.
-struct Control {
-  const char* pad;
-  const char* does;
-};
-constexpr std::array<Control, 4> kControls{{
-    {"D-pad left / right", "move the menu cursor"},
-    {"A", "run the menu line"},
-    {"Start", "pause and resume"},
-    {"LB RB / LT RT", "answer 1 2 / 3 4"},
-}};
 
 }  // namespace pad
