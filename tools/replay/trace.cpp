@@ -60,6 +60,18 @@ class Json {
     else
       num(static_cast<long long>(v));
   }
+  template <typename T, std::size_t N>
+  void array(const char* k, const T (&values)[N]) {
+    key(k);
+    open('[');
+    for (const T& v : values) {
+      if constexpr (std::is_same_v<T, bool>)
+        boolean(v);
+      else
+        num(static_cast<long long>(v));
+    }
+    close(']');
+  }
 
  private:
   void sep() {
@@ -91,48 +103,11 @@ void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, 
   Json j(out);
   j.open('{');
   j.field("frame", frame);
-  j.field("Comment", Comment);
-  j.field("TIME", TIME);
-  j.field("TIME_Slow", TIME_Slow);
-  j.field("Score", Score);
-  j.field("TOTAL", TOTAL);
-  j.field("Moku_Q", Moku_Q);
-  j.field("MokuX", MokuX);
-  j.field("MokuY", MokuY);
-  j.field("Game_Start_Flg", Game_Start_Flg);
-  j.field("Game_Now_Flg", Game_Now_Flg);
-  j.field("Result_Flg", Result_Flg);
-  j.field("HowTo_Flg", HowTo_Flg);
-  j.field("Answer_Flg", Answer_Flg);
-  j.field("Answer_Cnt", Answer_Cnt);
-  j.field("Answer_Flg_o_x", Answer_Flg_o_x);
-  j.key("data");
-  j.open('[');
-  for (s16 v : data) j.num(v);
-  j.close(']');
-  j.field("botton_flg", botton_flg);
-  j.key("botton_flg2");
-  j.open('[');
-  for (bool v : botton_flg2) j.boolean(v);
-  j.close(']');
-  j.key("botton_flg3");
-  j.open('[');
-  for (bool v : botton_flg3) j.boolean(v);
-  j.close(']');
-  j.field("Stop_Flg", Stop_Flg);
-  j.field("Game_Stop_Flg", Game_Stop_Flg);
-  j.field("TIME_Cnt", TIME_Cnt);
-  j.field("Cnt_Cnt", Cnt_Cnt);
-  j.field("Result_Cnt", Result_Cnt);
-  j.field("ResultY", ResultY);
-  j.field("abe", abe);
-  j.field("Moku_Q2", Moku_Q2);
-  j.field("XY", XY);
-  j.field("Chara_Cnt", Chara_Cnt);
-  j.field("CharaX", CharaX);
-  j.field("Arow_Cnt", Arow_Cnt);
-  j.field("ArowX", ArowX);
-  j.field("Arow_Flg", Arow_Flg);
+#define FIELD(type, name, start) j.field(#name, name);
+#define ARRAY(type, name, count) j.array(#name, name);
+#include "game/state_fields.h"
+#undef FIELD
+#undef ARRAY
 
   j.key("cues");
   j.open('[');
