@@ -6,7 +6,7 @@
 #include <string>
 
 #include "gfx/device.h"
-#include "platform/win32.h"
+#include "platform/win32_hooks.h"
 
 bool ReportMissingData() {
   const std::vector<std::string> missing = MissingTextureFiles();

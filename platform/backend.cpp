@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/win32_hooks.h"
+
 namespace backend {
 namespace {
 Kind g_kind = Kind::real;
@@ -19,7 +21,9 @@ Kind kind() { return g_kind; }
 
 namespace hl {
 void set_key(int vk, bool down) {
-  if (vk >= 0 && vk < 256) g_keys[static_cast<size_t>(vk)] = down;
+  if (vk < 0 || vk >= 256 || g_keys[static_cast<size_t>(vk)] == down) return;
+  g_keys[static_cast<size_t>(vk)] = down;
+  win::script_key(vk, down);
 }
 void clear_keys() { g_keys.fill(false); }
 bool key(int vk) { return vk >= 0 && vk < 256 && g_keys[static_cast<size_t>(vk)]; }

@@ -11,9 +11,11 @@ Kind kind();
 inline bool headless() { return kind() == Kind::headless; }
 
 namespace hl {
-// Key state the headless keyboard reports, by virtual-key code (0-255).
+// The script's keys, by virtual-key code (0-255): each change is a press or a release that goes
+// through the window layer's keyboard queue, as a player's does, and the game sees it from its
+// next frame on. key() is the state the script set.
 void set_key(int vk, bool down);
-void clear_keys();
+void clear_keys();  // every key up, with no press or release (between runs in one process)
 bool key(int vk);
 // Called after every presented frame with its number (1, 2, ...).
 void on_present(std::function<void(int frame)> hook);

@@ -16,13 +16,14 @@
 #include "platform/pad_map.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
+#include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
 
 struct Window {
   WNDPROC proc = nullptr;
   bool destroyed = false;
-  int width = 640;
-  int height = 480;
+  int width = 0;
+  int height = 0;
 };
 
 namespace {
@@ -47,6 +48,8 @@ int g_quit_requests = 0;
 keyboard::Keys g_keys;  // the keyboard as the game's frames see it, by virtual key
 // Physical keys held per virtual key: both Enter keys are one key to the game.
 std::array<std::uint8_t, keyboard::Keys::kCount> g_held{};
+// The headless backend's key script, waiting for the next look like the real backend's events.
+std::deque<window_backend::Event> g_script_events;
 
 void key_event(int vk, bool down) {
   if (vk <= 0 || vk >= keyboard::Keys::kCount) return;
@@ -115,36 +118,42 @@ void post(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
   g_queue.push_back(m);
 }
 
+void handle(const window_backend::Event& e) {
+  HWND w = (g_window && !g_window->destroyed) ? g_window : nullptr;
+  if (!w) return;
+  switch (e.type) {
+    case window_backend::Event::Type::close:
+      post(w, WM_CLOSE, 0, 0);
+      break;
+    case window_backend::Event::Type::resized:
+      w->width = e.width;
+      w->height = e.height;
+      post(w, WM_SIZE, 0, static_cast<LPARAM>((e.height << 16) | (e.width & 0xFFFF)));
+      break;
+    case window_backend::Event::Type::key:
+      if (settings_key(e)) break;
+      if (!e.repeat || !e.down) key_event(e.vk, e.down);
+      post(w, e.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.vk), 0);
+      break;
+    case window_backend::Event::Type::pointer:
+      pointer_event(e);
+      break;
+    case window_backend::Event::Type::pad:
+      key_event(pad::vk_for(static_cast<pad::Button>(e.button)), e.down);
+      break;
+  }
+}
+
 // Turns what the outside world did since the last look into window messages.
 void pump() {
   if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
-  if (backend::headless() || !g_video) return;
-  window_backend::Event e;
-  while (window_backend::poll(&e)) {
-    HWND w = (g_window && !g_window->destroyed) ? g_window : nullptr;
-    if (!w) continue;
-    switch (e.type) {
-      case window_backend::Event::Type::close:
-        post(w, WM_CLOSE, 0, 0);
-        break;
-      case window_backend::Event::Type::resized:
-        w->width = e.width;
-        w->height = e.height;
-        post(w, WM_SIZE, 0, static_cast<LPARAM>((e.height << 16) | (e.width & 0xFFFF)));
-        break;
-      case window_backend::Event::Type::key:
-        if (settings_key(e)) break;
-        if (!e.repeat || !e.down) key_event(e.vk, e.down);
-        post(w, e.down ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(e.vk), 0);
-        break;
-      case window_backend::Event::Type::pointer:
-        pointer_event(e);
-        break;
-      case window_backend::Event::Type::pad:
-        key_event(pad::vk_for(static_cast<pad::Button>(e.button)), e.down);
-        break;
-    }
+  if (backend::headless()) {
+    for (; !g_script_events.empty(); g_script_events.pop_front()) handle(g_script_events.front());
+    return;
   }
+  if (!g_video) return;
+  window_backend::Event e;
+  while (window_backend::poll(&e)) handle(e);
 }
 
 }  // namespace
@@ -270,15 +279,7 @@ int MessageBoxA(HWND, const char* text, const char* caption, UINT) {
   return win::message_box_utf8(win::sjis_to_utf8(text ? text : ""), win::sjis_to_utf8(caption ? caption : ""));
 }
 
-short GetAsyncKeyState(int vk) {
-  bool down = false;
-  if (backend::headless()) {
-    down = backend::hl::key(vk);
-  } else if (g_video) {
-    down = g_keys.down(vk);
-  }
-  return down ? static_cast<short>(0x8000) : 0;
-}
+short GetAsyncKeyState(int vk) { return g_keys.down(vk) ? static_cast<short>(0x8000) : 0; }
 
 // Sleeps are paced by absolute deadlines, so there is no system timer resolution to raise.
 UINT timeBeginPeriod(UINT) { return 0; }
@@ -311,6 +312,14 @@ std::string sjis_to_utf8(const char* sjis) {
 
 int quit_requests() { return g_quit_requests; }
 
+void script_key(int vk, bool down) {
+  window_backend::Event e;
+  e.type = window_backend::Event::Type::key;
+  e.vk = vk;
+  e.down = down;
+  g_script_events.push_back(e);
+}
+
 int message_box_utf8(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   // Tests that drive the real program set MOKURIN_NO_MESSAGE_BOX: nobody is there to press OK.
@@ -328,6 +337,8 @@ void reset_for_tests() {
   pointer::set_choice_layout(regions::ChoiceLayout::none);
   g_keys = {};
   g_held = {};
+  g_script_events.clear();
+  backend::hl::clear_keys();
   g_quit_requests = 0;
   g_classes.clear();
   window_backend::close();

@@ -1,8 +1,6 @@
 // The window, message, keyboard and message-box calls the game makes, over SDL (or nothing, in
 // the headless backend). Only what the game uses exists.
 #pragma once
-#include <string>
-
 #include "platform/wintypes.h"
 
 struct Window;
@@ -97,18 +95,3 @@ short GetAsyncKeyState(int vk);
 
 UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);
-
-// Platform-side helpers (not part of the game's vocabulary).
-namespace win {
-// Shift_JIS (code page 932) bytes as UTF-8; invalid bytes become U+FFFD.
-std::string sjis_to_utf8(const char* sjis);
-// A message box whose text is UTF-8 already (for texts that hold file names).
-int message_box_utf8(const std::string& text, const std::string& caption);
-// The program's icon, size x size 0xAARRGGBB pixels that outlive the window: what
-// LoadIconA(nullptr, IDI_APPLICATION) gives, and so the window's icon.
-void set_app_icon(const std::uint32_t* argb, int size);
-// Resets the window layer between runs in one process (tests).
-void reset_for_tests();
-// How many quit requests have been posted since start-up.
-int quit_requests();
-}  // namespace win

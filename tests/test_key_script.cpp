@@ -60,3 +60,29 @@ TEST(KeyScript, KeysAreDownFromTheirFrameUntilReleased) {
   EXPECT_EQ(r.frame(3)["keys"], nlohmann::json::array({"Space", "1"}));
   EXPECT_EQ(r.frame(5)["keys"], nlohmann::json::array({"1"}));
 }
+
+// The script's keys go through the keyboard queue that a player's keys go through, so a press
+// and release in one frame still show for a frame, as a quick tap does in the real game.
+TEST(KeyScript, ChangesWithinOneFrameAreEachSeenForAFrame) {
+  struct Case {
+    const char* what;
+    const char* keys;
+    int frame;
+    bool started;
+    int comment;
+  } cases[] = {
+      {"a tap of Enter on line 8 starts a round", "10 Enter down\n10 Enter up\n", 10, true, 13},
+      {"a release and press of a held Right moves the cursor again",
+       "5 Right down\n20 Right up\n20 Right down\n25 Right up\n", 24, false, 10},
+      {"a press and release of Right moves the cursor once", "5 Right down\n5 Right up\n", 8, false, 9},
+  };
+  for (const Case& c : cases) {
+    testkit::ReplayArgs a;
+    a.frames = 30;
+    a.keys = c.keys;
+    auto r = testkit::run_replay(a);
+    ASSERT_EQ(r.frames.size(), 30u) << c.what << r.err;
+    EXPECT_EQ(r.frame(c.frame)["Game_Start_Flg"], c.started) << c.what;
+    EXPECT_EQ(r.frame(c.frame)["Comment"], c.comment) << c.what;
+  }
+}

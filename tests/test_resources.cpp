@@ -20,6 +20,7 @@
 #include "audio/sound.h"
 #include "platform/backend.h"
 #include "platform/unknown.h"
+#include "platform/win32_hooks.h"
 #include "tests/test_soak_keys.h"
 #include "tests/testkit/fixtures.h"
 

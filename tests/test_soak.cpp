@@ -15,6 +15,7 @@
 #include "audio/sound_objects.h"
 #include "platform/backend.h"
 #include "platform/unknown.h"
+#include "platform/win32_hooks.h"
 #include "tests/test_soak_keys.h"
 #include "tests/testkit/fixtures.h"
 

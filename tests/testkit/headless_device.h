@@ -7,6 +7,7 @@
 
 #include "gfx/d3d9.h"
 #include "platform/backend.h"
+#include "platform/win32_hooks.h"
 #include "tests/testkit/fixtures.h"
 
 namespace testkit {

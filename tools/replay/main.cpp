@@ -14,7 +14,7 @@
 #include "gfx/device.h"
 #include "platform/backend.h"
 #include "platform/unknown.h"
-#include "platform/win32.h"
+#include "platform/win32_hooks.h"
 #include "tools/formats/png_write.h"
 #include "tools/formats/wav_write.h"
 #include "tools/replay/key_script.h"
