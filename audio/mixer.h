@@ -15,6 +15,8 @@ namespace audio {
 constexpr DWORD kMixRate = 44100;
 constexpr WORD kMixChannels = 2;
 constexpr WORD kMixBits = 16;
+// One video frame of sound at the game's 60 frames a second: 735 sample frames.
+constexpr std::size_t kMixFramesPerFrame = kMixRate / 60;
 
 using Pcm = std::vector<std::int16_t>;  // interleaved stereo frames at kMixRate
 

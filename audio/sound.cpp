@@ -124,11 +124,11 @@ void SoundSetUp(HWND hwnd) {
 
   WAVEFORMATEX wf{};
   wf.wFormatTag = WAVE_FORMAT_PCM;
-  wf.nChannels = 2;
-  wf.nSamplesPerSec = 44100;
-  wf.nBlockAlign = 4;
+  wf.nChannels = audio::kMixChannels;
+  wf.nSamplesPerSec = audio::kMixRate;
+  wf.nBlockAlign = audio::kMixChannels * audio::kMixBits / 8;
   wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
-  wf.wBitsPerSample = 16;
+  wf.wBitsPerSample = audio::kMixBits;
   wf.cbSize = 0;
   if (lpSPrimary) lpSPrimary->SetFormat(&wf);
 }
@@ -257,7 +257,7 @@ namespace sound {
 void set_cue_listener(CueListener listener) { g_listener = listener; }
 
 void mix_headless_frame(std::vector<std::int16_t>* out) {
-  constexpr std::size_t kFrames = audio::kMixRate / 60;  // one video frame of sound
+  constexpr std::size_t kFrames = audio::kMixFramesPerFrame;
   std::int16_t frame[kFrames * audio::kMixChannels];
   audio::mix(frame, kFrames);
   if (out) out->insert(out->end(), frame, frame + kFrames * audio::kMixChannels);

@@ -241,7 +241,7 @@ int Process::wait(int timeout_ms) {
 
 bool save_png(const std::string& path, const std::vector<std::uint32_t>& px, int w, int h) {
   std::string err;
-  return !px.empty() && gfx::write_png(path, px.data(), w, h, false, &err);
+  return !px.empty() && formats::write_png(path, px.data(), w, h, false, &err);
 }
 
 }  // namespace e2e

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tools/formats/bmp_write.h"
 #include "tools/formats/png_write.h"
 
 namespace testkit {
@@ -39,28 +40,13 @@ std::string le32(std::uint32_t v) {
 }
 
 void write_bmp24(const std::string& path, int w, int h, const std::vector<std::uint32_t>& pixels) {
-  const int stride = (w * 3 + 3) & ~3;
-  const std::uint32_t image = static_cast<std::uint32_t>(stride * h);
-  std::string b = "BM" + le32(54 + image) + le32(0) + le32(54);
-  b += le32(40) + le32(static_cast<std::uint32_t>(w)) + le32(static_cast<std::uint32_t>(h)) + le16(1) + le16(24) +
-       le32(0) + le32(image) + le32(2835) + le32(2835) + le32(0) + le32(0);
-  std::string row(static_cast<size_t>(stride), '\0');
-  for (int y = h - 1; y >= 0; --y) {  // bottom-up
-    for (int x = 0; x < w; ++x) {
-      std::uint32_t p = pixels[static_cast<size_t>(y * w + x)];
-      row[static_cast<size_t>(x * 3)] = static_cast<char>(p & 0xFF);
-      row[static_cast<size_t>(x * 3 + 1)] = static_cast<char>((p >> 8) & 0xFF);
-      row[static_cast<size_t>(x * 3 + 2)] = static_cast<char>((p >> 16) & 0xFF);
-    }
-    b += row;
-  }
-  write_file(path, b);
+  write_file(path, formats::bmp24_bytes(pixels.data(), w, h));
 }
 
 void write_png(const std::string& path, int w, int h, const std::vector<std::uint32_t>& pixels) {
   std::filesystem::create_directories(std::filesystem::path(path).parent_path());
   std::string error;
-  if (!gfx::write_png(path, pixels.data(), w, h, true, &error)) throw std::runtime_error(error);
+  if (!formats::write_png(path, pixels.data(), w, h, true, &error)) throw std::runtime_error(error);
 }
 
 std::string chunk(const char id[4], const std::string& body) {
@@ -71,13 +57,6 @@ std::string chunk(const char id[4], const std::string& body) {
 }
 
 std::string riff(const char form[4], const std::string& body) { return chunk("RIFF", std::string(form, 4) + body); }
-
-std::string wav_bytes(const WavSpec& s, const std::string& data) {
-  const std::uint16_t align = static_cast<std::uint16_t>(s.channels * s.bits / 8);
-  std::string fmt =
-      le16(s.format_tag) + le16(s.channels) + le32(s.rate) + le32(s.rate * align) + le16(align) + le16(s.bits);
-  return riff("WAVE", chunk("fmt ", fmt) + chunk("data", data));
-}
 
 namespace {
 std::vector<std::uint32_t> pattern(int w, int h, std::uint32_t seed) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/formats/wav_write.h"
+
 namespace testkit {
 
 std::string temp_dir();  // a fresh folder under the system's temporary directory
@@ -15,14 +17,10 @@ std::string read_file(const std::string& path);
 void write_bmp24(const std::string& path, int w, int h, const std::vector<std::uint32_t>& pixels);
 void write_png(const std::string& path, int w, int h, const std::vector<std::uint32_t>& pixels);
 
-struct WavSpec {
-  std::uint16_t format_tag = 1;
-  std::uint16_t channels = 1;
-  std::uint32_t rate = 22050;
-  std::uint16_t bits = 16;
-};
 // A RIFF WAVE file with a "fmt " chunk and a "data" chunk holding data.
-std::string wav_bytes(const WavSpec& format, const std::string& data);
+using WavSpec = formats::WavFormat;
+using formats::wav_bytes;
+// Pieces for files that are not what they claim.
 std::string chunk(const char id[4], const std::string& body);  // word-aligned
 std::string riff(const char form[4], const std::string& body);
 std::string le16(std::uint16_t v);

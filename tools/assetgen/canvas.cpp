@@ -7,10 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 
+#include "tools/formats/bmp_write.h"
 #include "tools/formats/png_write.h"
 
 namespace assetgen {
@@ -206,52 +205,11 @@ void keep_off_magenta(Image& atlas) {
 }
 
 bool write_bmp24(const std::string& path, const Image& img, std::string* error) {
-  const std::uint32_t row = static_cast<std::uint32_t>((img.width * 3 + 3) & ~3);
-  const std::uint32_t data = row * static_cast<std::uint32_t>(img.height);
-  std::vector<unsigned char> out;
-  auto u16 = [&](std::uint32_t v) {
-    out.push_back(static_cast<unsigned char>(v));
-    out.push_back(static_cast<unsigned char>(v >> 8));
-  };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  out.push_back('B');
-  out.push_back('M');
-  u32(54 + data);
-  u32(0);
-  u32(54);
-  u32(40);
-  u32(static_cast<std::uint32_t>(img.width));
-  u32(static_cast<std::uint32_t>(img.height));  // bottom-up rows
-  u16(1);
-  u16(24);
-  u32(0);
-  u32(data);
-  u32(2835);
-  u32(2835);
-  u32(0);
-  u32(0);
-  for (int y = img.height - 1; y >= 0; --y) {
-    for (int x = 0; x < img.width; ++x) {
-      const std::uint32_t p = img.at(x, y);
-      out.push_back(static_cast<unsigned char>(p));
-      out.push_back(static_cast<unsigned char>(p >> 8));
-      out.push_back(static_cast<unsigned char>(p >> 16));
-    }
-    for (std::uint32_t pad = static_cast<std::uint32_t>(img.width) * 3; pad < row; ++pad) out.push_back(0);
-  }
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "wb"), &std::fclose);
-  if (!f || std::fwrite(out.data(), 1, out.size(), f.get()) != out.size()) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return formats::write_bmp24(path, img.px.data(), img.width, img.height, error);
 }
 
 bool write_png(const std::string& path, const Image& img, bool alpha, std::string* error) {
-  return gfx::write_png(path, img.px.data(), img.width, img.height, alpha, error);
+  return formats::write_png(path, img.px.data(), img.width, img.height, alpha, error);
 }
 
 }  // namespace assetgen

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include "tools/formats/wav_write.h"
 
 namespace assetgen {
 namespace {
@@ -265,44 +266,9 @@ Sound go() {
 
 std::vector<Sound> sounds() { return {music(), menu_move(), confirm(), correct(), wrong(), tick(), go()}; }
 
-std::string wav_bytes(const Sound& s) {
-  std::string b;
-  auto u16 = [&](std::uint32_t v) {
-    b.push_back(static_cast<char>(v & 0xFF));
-    b.push_back(static_cast<char>((v >> 8) & 0xFF));
-  };
-  auto u32 = [&](std::uint32_t v) {
-    u16(v & 0xFFFF);
-    u16(v >> 16);
-  };
-  const auto data = static_cast<std::uint32_t>(s.data.size());
-  const std::uint16_t align = static_cast<std::uint16_t>(s.channels * (s.bits / 8));
-  b += "RIFF";
-  u32(4 + 8 + 16 + 8 + data + (data & 1));
-  b += "WAVEfmt ";
-  u32(16);
-  u16(1);
-  u16(s.channels);
-  u32(s.rate);
-  u32(s.rate * align);
-  u16(align);
-  u16(s.bits);
-  b += "data";
-  u32(data);
-  b.append(reinterpret_cast<const char*>(s.data.data()), s.data.size());
-  if (data & 1) b.push_back(0);
-  return b;
-}
-
 bool write_wav(const std::string& path, const Sound& s, std::string* error) {
-  std::ofstream f(path, std::ios::binary);
-  const std::string bytes = wav_bytes(s);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!f) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  const std::string_view data(reinterpret_cast<const char*>(s.data.data()), s.data.size());
+  return formats::write_wav(path, {1, s.channels, s.rate, s.bits}, data, error);
 }
 
 }  // namespace assetgen

@@ -19,7 +19,6 @@ struct Sound {
 constexpr double kMusicSeconds = 32.0;
 
 std::vector<Sound> sounds();
-std::string wav_bytes(const Sound& s);  // a RIFF WAVE file
 bool write_wav(const std::string& path, const Sound& s, std::string* error);
 
 }  // namespace assetgen

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace gfx {
+namespace formats {
 namespace {
 struct Writer {
   std::FILE* f = nullptr;
@@ -62,4 +62,4 @@ bool write_png(const std::string& path, const std::uint32_t* pixels, int width, 
   }
   return true;
 }
-}  // namespace gfx
+}  // namespace formats

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace gfx {
+namespace formats {
 bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height, bool with_alpha,
                std::string* error);
 }

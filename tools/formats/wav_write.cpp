@@ -1,43 +1,43 @@
 #include "tools/formats/wav_write.h"
 
-#include <cstdio>
+#include "tools/formats/file_write.h"
 
-namespace replay {
+namespace formats {
 namespace {
-void put32(std::FILE* f, std::uint32_t v) {
-  unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                        static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
-  std::fwrite(b, 1, 4, f);
+void put16(std::string& b, std::uint32_t v) {
+  b += static_cast<char>(v & 0xFF);
+  b += static_cast<char>((v >> 8) & 0xFF);
 }
-void put16(std::FILE* f, std::uint16_t v) {
-  unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
-  std::fwrite(b, 1, 2, f);
+void put32(std::string& b, std::uint32_t v) {
+  put16(b, v & 0xFFFF);
+  put16(b, v >> 16);
 }
 }  // namespace
 
-bool write_wav(const std::string& path, const std::vector<std::int16_t>& stereo, std::string* error) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
-  const std::uint32_t bytes = static_cast<std::uint32_t>(stereo.size() * 2);
-  std::fwrite("RIFF", 1, 4, f);
-  put32(f, 36 + bytes);
-  std::fwrite("WAVEfmt ", 1, 8, f);
-  put32(f, 16);
-  put16(f, 1);
-  put16(f, 2);
-  put32(f, 44100);
-  put32(f, 44100 * 4);
-  put16(f, 4);
-  put16(f, 16);
-  std::fwrite("data", 1, 4, f);
-  put32(f, bytes);
-  for (std::int16_t s : stereo) put16(f, static_cast<std::uint16_t>(s));
-  bool ok = std::ferror(f) == 0;
-  ok = (std::fclose(f) == 0) && ok;
-  if (!ok && error) *error = "cannot write " + path;
-  return ok;
+std::string wav_bytes(const WavFormat& f, std::string_view data) {
+  const auto size = static_cast<std::uint32_t>(data.size());
+  const auto align = static_cast<std::uint16_t>(f.channels * f.bits / 8);
+  std::string b;
+  b.reserve(44 + data.size() + 1);
+  b += "RIFF";
+  put32(b, 4 + (8 + 16) + (8 + size + (size & 1)));
+  b += "WAVEfmt ";
+  put32(b, 16);
+  put16(b, f.format_tag);
+  put16(b, f.channels);
+  put32(b, f.rate);
+  put32(b, f.rate * align);
+  put16(b, align);
+  put16(b, f.bits);
+  b += "data";
+  put32(b, size);
+  b += data;
+  if (size & 1) b += '\0';
+  return b;
 }
-}  // namespace replay
+
+bool write_wav(const std::string& path, const WavFormat& format, std::string_view data, std::string* error) {
+  return write_file(path, wav_bytes(format, data), error);
+}
+
+}  // namespace formats

@@ -2,14 +2,17 @@
 // trace of every frame, screenshots and the mixed audio.
 #include <unistd.h>
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/winmain.h"
+#include "audio/mixer.h"
 #include "audio/sound.h"
 #include "gfx/device.h"
 #include "platform/backend.h"
@@ -21,6 +24,9 @@
 #include "tools/replay/trace.h"
 
 namespace {
+
+// The mix as the game's sound device plays it.
+constexpr formats::WavFormat kMixFormat{1, audio::kMixChannels, audio::kMixRate, audio::kMixBits};
 
 const char kUsage[] =
     "usage: mokurin-replay --frames N [--seed S] [--keys FILE] [--trace FILE|-] [--shot F:FILE.png]...\n"
@@ -159,8 +165,8 @@ int main(int argc, char** argv) {
     g_cues.clear();
     if (auto shot = o.shots.find(frame); shot != o.shots.end() && lpD3DDevice) {
       std::string error;
-      if (!gfx::write_png(shot->second, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
-                          &error)) {
+      if (!formats::write_png(shot->second, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
+                              &error)) {
         std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
         failed = true;
       }
@@ -177,7 +183,9 @@ int main(int argc, char** argv) {
   if (trace == stdout) std::fflush(stdout);
   if (want_audio) {
     std::string error;
-    if (!replay::write_wav(o.audio, audio, &error)) {
+    static_assert(std::endian::native == std::endian::little, "the samples are written as they lie in memory");
+    const std::string_view bytes(reinterpret_cast<const char*>(audio.data()), audio.size() * sizeof(std::int16_t));
+    if (!formats::write_wav(o.audio, kMixFormat, bytes, &error)) {
       std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
       failed = true;
     }
