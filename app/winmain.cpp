@@ -49,14 +49,14 @@ int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
   wc.lpszClassName = kWindowClass;
   RegisterClassA(&wc);
 
-  HWND hwnd = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 640,
-                              480, nullptr, nullptr, hInst, nullptr);
+  HWND hwnd = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                              gfx::kBackWidth, gfx::kBackHeight, nullptr, nullptr, hInst, nullptr);
   if (!hwnd) return 0;
   ShowWindow(hwnd, nCmdshow);
   UpdateWindow(hwnd);
   SetFocus(hwnd);
 
-  RECT rc{0, 0, 640, 480};
+  RECT rc{0, 0, gfx::kBackWidth, gfx::kBackHeight};
   AdjustWindowRect(&rc, WS_OVERLAPPEDWINDOW, FALSE);
   SetWindowPos(hwnd, nullptr, 0, 0, rc.right - rc.left, rc.bottom - rc.top, SWP_NOMOVE | SWP_NOZORDER | SWP_SHOWWINDOW);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "audio/dsound_hooks.h"
 #include "audio/mixer.h"
 #include "audio/output_sdl.h"
 #include "audio/pcm_convert.h"
@@ -146,10 +147,8 @@ int IDirectSound8::output_frames() const { return audio::sdl_output_frames(outpu
 
 std::size_t IDirectSound8::sound_memory_in_use() const { return *memory_in_use_; }
 
-HRESULT IDirectSound8::SetCooperativeLevel(HWND, DWORD level) {
-  level_ = level;
-  return DS_OK;
-}
+// One program plays here at a time; every level is as good as another.
+HRESULT IDirectSound8::SetCooperativeLevel(HWND, DWORD) { return DS_OK; }
 
 HRESULT IDirectSound8::CreateSoundBuffer(const DSBUFFERDESC* desc, IDirectSoundBuffer** out, void* outer) {
   if (!out) return DSERR_INVALIDPARAM;

@@ -110,7 +110,6 @@ class IDirectSound8 : public Unknown {
  private:
   audio::SdlOutput* output_;
   std::shared_ptr<std::size_t> memory_in_use_;  // shared with the sounds, which may outlive the device
-  DWORD level_ = 0;
 };
 
 namespace audio {
@@ -121,12 +120,3 @@ constexpr std::size_t kSoundMemoryBudget = std::size_t{128} << 20;
 
 // Default device only. With the real backend and no audio device: DSERR_NODRIVER and a warning.
 HRESULT DirectSoundCreate8(const void* device, IDirectSound8** out, void* outer);
-
-namespace audio {
-// Faults to provoke from tests.
-struct Faults {
-  int lost_locks = 0;       // the next N locks report the buffer lost
-  DWORD split_lock_at = 0;  // a whole-buffer lock comes back as two regions split here (0: never)
-};
-Faults& faults();
-}  // namespace audio

@@ -14,6 +14,7 @@
 #include "audio/pcm_convert.h"
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
+#include "platform/data_files.h"
 #include "platform/paths.h"
 
 IDirectSound8* lpDSound = nullptr;
@@ -199,15 +200,15 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
 }
 
 void SoundLoad() {
-  LoadWAVE(&lpSBGM_001, "data\\BGM.WAV");
-  LoadWAVE(&lpSSE_001[0], "data\\SE01.WAV");
-  LoadWAVE(&lpSSE_004[0], "data\\SE04.WAV");
-  LoadWAVE(&lpSSE_005[0], "data\\SE05.WAV");
+  LoadWAVE(&lpSBGM_001, data_files::kMusic);
+  LoadWAVE(&lpSSE_001[0], data_files::kMenuMove);
+  LoadWAVE(&lpSSE_004[0], data_files::kCorrect);
+  LoadWAVE(&lpSSE_005[0], data_files::kWrong);
   for (int slot = 1; slot < kVoices; ++slot)
     for (IDirectSoundBuffer8** pool : {lpSSE_001, lpSSE_004, lpSSE_005}) FillVoice(pool, slot);
-  LoadWAVE(&lpSSE_002, "data\\SE02.WAV");
-  LoadWAVE(&lpSSE_006, "data\\SE06.WAV");
-  LoadWAVE(&lpSSE_007, "data\\SE07.WAV");
+  LoadWAVE(&lpSSE_002, data_files::kConfirm);
+  LoadWAVE(&lpSSE_006, data_files::kTick);
+  LoadWAVE(&lpSSE_007, data_files::kGo);
 }
 
 void SoundRelease() {

@@ -8,6 +8,7 @@
 #include <system_error>
 #include <thread>
 
+#include "gfx/d3d9_hooks.h"
 #include "gfx/image_load.h"
 #include "gfx/output_sdl.h"
 #include "gfx/raster.h"
@@ -186,7 +187,6 @@ HRESULT ID3DXSprite::End() {
   return S_OK;
 }
 
-HRESULT ID3DXSprite::OnLostDevice() { return S_OK; }
 HRESULT ID3DXSprite::OnResetDevice() { return S_OK; }
 
 HRESULT D3DXCreateSprite(IDirect3DDevice9* device, ID3DXSprite** out) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gfx/screen.h"
 #include "platform/unknown.h"
 #include "platform/win32.h"
 
@@ -15,7 +16,6 @@ enum D3DDEVTYPE : std::uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2 };
 enum D3DPOOL : std::uint32_t { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1 };
 
 constexpr UINT D3D_SDK_VERSION = 32;
-constexpr UINT D3DADAPTER_DEFAULT = 0;
 constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x20;
 constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x40;
 constexpr D3DFORMAT D3DFMT_UNKNOWN = 0;
@@ -111,7 +111,6 @@ class ID3DXSprite : public Unknown {
   HRESULT Draw(IDirect3DTexture9* tex, const RECT* src, const D3DXVECTOR3* center, const D3DXVECTOR3* pos,
                D3DCOLOR color);
   HRESULT End();
-  HRESULT OnLostDevice();
   HRESULT OnResetDevice();
 
  protected:
@@ -177,32 +176,3 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
                                      UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                      DWORD mipFilter, D3DCOLOR colorKey, void* info, void* palette,
                                      IDirect3DTexture9** out);
-
-namespace gfx {
-constexpr int kBackWidth = 640;
-constexpr int kBackHeight = 480;
-// Faults to provoke from tests: which creation step fails, and presentations that fail.
-struct Faults {
-  bool no_direct3d = false;
-  int failing_device_attempts = 0;  // the first N CreateDevice calls fail
-  int present_fail_from = 0;        // frames [from, from + count) fail to present
-  int present_fail_count = 0;
-};
-Faults& faults();
-
-// Decodes a texture file on a second thread while this one goes on, for the next
-// D3DXCreateTextureFromFileExA of the same file and size to take over: the two big atlases
-// decode side by side and nothing is decoded twice. A decode nobody took is dropped at the end
-// of the scope.
-class DecodeAhead {
- public:
-  DecodeAhead(const char* file, UINT width, UINT height);
-  ~DecodeAhead();
-  DecodeAhead(const DecodeAhead&) = delete;
-  DecodeAhead& operator=(const DecodeAhead&) = delete;
-  struct Job;
-
- private:
-  Job* job_;
-};
-}  // namespace gfx

@@ -3,6 +3,9 @@
 #include <cstring>
 #include <memory>
 
+#include "gfx/d3d9_hooks.h"
+#include "platform/data_files.h"
+
 IDirect3D9* lpD3D = nullptr;
 UINT adapter = 0;
 D3DPRESENT_PARAMETERS param{};
@@ -22,8 +25,8 @@ DeviceResult CreateGraphicsDevice(HWND hwnd) {
   std::memset(&pp, 0, sizeof pp);
   D3DDISPLAYMODE mode{};
   lpD3D->GetAdapterDisplayMode(adapter, &mode);
-  pp.BackBufferWidth = 640;
-  pp.BackBufferHeight = 480;
+  pp.BackBufferWidth = gfx::kBackWidth;
+  pp.BackBufferHeight = gfx::kBackHeight;
   pp.BackBufferFormat = mode.Format;
   pp.BackBufferCount = 0;
   pp.MultiSampleType = D3DMULTISAMPLE_NONE;
@@ -87,10 +90,10 @@ struct TextureFile {
   const char* name;
   int size;
 };
-constexpr TextureFile kTextureFiles[] = {{&lpText_Mokurin01, "data\\Mokurin02.png", 2048},
-                                         {&lpText_Mokurin02, "data\\Mokurin03.png", 2048},
-                                         {&lpText_data01, "data\\data01.bmp", 1024},
-                                         {&lpText_Background, "data\\Background.png", 1024}};
+constexpr TextureFile kTextureFiles[] = {{&lpText_Mokurin01, data_files::kQuestionAtlas, 2048},
+                                         {&lpText_Mokurin02, data_files::kAnswerAtlas, 2048},
+                                         {&lpText_data01, data_files::kUiAtlas, 1024},
+                                         {&lpText_Background, data_files::kBackground, 1024}};
 
 // The two picture atlases, decoding on their own threads from device creation on.
 std::unique_ptr<gfx::DecodeAhead> g_atlas_ahead[2];
@@ -106,7 +109,7 @@ void StartTextureDecoding() {
 void LoadTextures() {
   // The slots are filled one after the other, in the game's order; an atlas decoded ahead is
   // taken over, not decoded again.
-  for (const TextureFile& t : kTextureFiles) LoadText(t.slot, t.name, t.size, t.size, 0xFFFF00FF);
+  for (const TextureFile& t : kTextureFiles) LoadText(t.slot, t.name, t.size, t.size, gfx::kColourKey);
   for (auto& a : g_atlas_ahead) a.reset();
 }
 
@@ -117,7 +120,7 @@ std::vector<std::string> MissingTextureFiles() {
   return missing;
 }
 
-void FrameClear() { lpD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0); }
+void FrameClear() { lpD3DDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, gfx::kClearColour, 1.0f, 0); }
 void FrameBeginScene() { lpD3DDevice->BeginScene(); }
 void FrameEndScene() { lpD3DDevice->EndScene(); }
 

@@ -2,6 +2,7 @@
 // decoding the file again, and gets exactly what it would have decoded itself.
 #include <gtest/gtest.h>
 
+#include "gfx/d3d9_hooks.h"
 #include "gfx/image_load.h"
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/headless_device.h"

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/dsound_hooks.h"
 #include "audio/mixer.h"
 #include "audio/sound.h"
 #include "audio/sound_objects.h"

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/winmain.h"
+#include "gfx/d3d9_hooks.h"
 #include "gfx/device.h"
 #include "platform/backend.h"
 #include "platform/unknown.h"

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/data_files.h"
 #include "tools/formats/bmp_write.h"
 #include "tools/formats/png_write.h"
 
@@ -79,20 +80,21 @@ std::string tone(int samples) {
 void make_data_dir(const std::string& dir) {
   const std::string data = dir + "/data";
 #ifdef MOKURIN_GENERATED_DATA
-  if (std::filesystem::exists(std::string(MOKURIN_GENERATED_DATA) + "/data01.bmp")) {
+  if (std::filesystem::exists(std::string(MOKURIN_GENERATED_DATA) + "/" +
+                              std::string(data_files::in_folder(data_files::kUiAtlas)))) {
     std::filesystem::create_directories(dir);
     std::filesystem::create_directory_symlink(MOKURIN_GENERATED_DATA, data);
     return;
   }
 #endif
-  write_png(data + "/Mokurin02.png", 256, 256, pattern(256, 256, 10));
-  write_png(data + "/Mokurin03.png", 256, 256, pattern(256, 256, 90));
-  write_bmp24(data + "/data01.bmp", 1024, 1024, pattern(1024, 1024, 170));
-  write_png(data + "/Background.png", 64, 64, pattern(64, 64, 200));
+  auto path = [&](const char* name) { return data + "/" + std::string(data_files::in_folder(name)); };
+  write_png(path(data_files::kQuestionAtlas), 256, 256, pattern(256, 256, 10));
+  write_png(path(data_files::kAnswerAtlas), 256, 256, pattern(256, 256, 90));
+  write_bmp24(path(data_files::kUiAtlas), 1024, 1024, pattern(1024, 1024, 170));
+  write_png(path(data_files::kBackground), 64, 64, pattern(64, 64, 200));
   WavSpec mono;
-  write_file(data + "/BGM.WAV", wav_bytes(mono, tone(22050)));
-  for (const char* n : {"SE01", "SE02", "SE04", "SE05", "SE06", "SE07"})
-    write_file(data + "/" + n + ".WAV", wav_bytes(mono, tone(4410)));
+  for (const char* n : data_files::kSounds)
+    write_file(path(n), wav_bytes(mono, tone(n == data_files::kMusic ? 22050 : 4410)));
 }
 
 }  // namespace testkit

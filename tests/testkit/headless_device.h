@@ -20,7 +20,7 @@ class HeadlessDevice : public ::testing::Test {
     wc.lpfnWndProc = [](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; };
     wc.lpszClassName = "t";
     RegisterClassA(&wc);
-    hwnd_ = CreateWindowExA(0, "t", "", 0, 0, 0, 640, 480, nullptr, nullptr, nullptr, nullptr);
+    hwnd_ = CreateWindowExA(0, "t", "", 0, 0, 0, gfx::kBackWidth, gfx::kBackHeight, nullptr, nullptr, nullptr, nullptr);
     d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d_, nullptr);
     D3DPRESENT_PARAMETERS pp{};
@@ -36,8 +36,8 @@ class HeadlessDevice : public ::testing::Test {
   // A file of the fixture's folder as a w x h texture; nullptr when the loader refuses it.
   IDirect3DTexture9* load(const std::string& name, UINT w, UINT h) {
     IDirect3DTexture9* t = nullptr;
-    D3DXCreateTextureFromFileExA(dev_, path(name).c_str(), w, h, 1, 0, 0, D3DPOOL_MANAGED, 1, D3DX_DEFAULT, 0xFFFF00FF,
-                                 nullptr, nullptr, &t);
+    D3DXCreateTextureFromFileExA(dev_, path(name).c_str(), w, h, 1, 0, 0, D3DPOOL_MANAGED, 1, D3DX_DEFAULT,
+                                 gfx::kColourKey, nullptr, nullptr, &t);
     return t;
   }
 

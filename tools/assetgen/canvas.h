@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "gfx/screen.h"
+
 namespace assetgen {
 
-constexpr std::uint32_t kMagenta = 0xFFFF00FF;
+constexpr std::uint32_t kMagenta = gfx::kColourKey;
 
 // Straight (not premultiplied) 0xAARRGGBB pixels.
 struct Image {

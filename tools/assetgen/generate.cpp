@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/answer_keys.h"
+#include "platform/data_files.h"
 #include "tools/assetgen/bank.h"
 #include "tools/assetgen/pictures.h"
 #include "tools/assetgen/sounds.h"
@@ -37,19 +38,19 @@ std::vector<std::string> write_all(const Made& m, const Outputs& out) {
   std::error_code ec;
   std::filesystem::create_directories(out.data_dir, ec);
   if (ec) return {"cannot make " + out.data_dir + ": " + ec.message()};
-  const std::string d = out.data_dir + "/";
+  auto path = [&](const char* name) { return out.data_dir + "/" + std::string(data_files::in_folder(name)); };
   std::string err;
   auto fail = [&](const std::string& what) { return std::vector<std::string>{what + (err.empty() ? "" : ": " + err)}; };
-  if (!write_png(d + "Mokurin02.png", m.questions, false, &err)) return fail("question atlas");
-  if (!write_png(d + "Mokurin03.png", m.answers, false, &err)) return fail("answer atlas");
-  if (!write_bmp24(d + "data01.bmp", m.ui, &err)) return fail("UI atlas");
-  if (!write_png(d + "Background.png", m.backdrop, true, &err)) return fail("background");
+  if (!write_png(path(data_files::kQuestionAtlas), m.questions, false, &err)) return fail("question atlas");
+  if (!write_png(path(data_files::kAnswerAtlas), m.answers, false, &err)) return fail("answer atlas");
+  if (!write_bmp24(path(data_files::kUiAtlas), m.ui, &err)) return fail("UI atlas");
+  if (!write_png(path(data_files::kBackground), m.backdrop, true, &err)) return fail("background");
   if (!out.icon_path.empty()) {
     std::filesystem::create_directories(std::filesystem::path(out.icon_path).parent_path(), ec);
     if (!write_png(out.icon_path, m.icon, true, &err)) return fail("icon");
   }
   for (const auto& s : m.sounds)
-    if (!write_wav(d + s.name, s, &err)) return fail(s.name);
+    if (!write_wav(path(s.name), s, &err)) return fail(std::string(data_files::in_folder(s.name)));
   return {};
 }
 

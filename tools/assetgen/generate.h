@@ -7,7 +7,7 @@
 namespace assetgen {
 
 struct Outputs {
-  std::string data_dir;   // Mokurin02.png, Mokurin03.png, data01.bmp, Background.png, *.WAV
+  std::string data_dir;   // every file of platform/data_files.h
   std::string icon_path;  // empty for none
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/data_files.h"
 #include "tools/formats/wav_write.h"
 
 namespace assetgen {
@@ -173,7 +174,7 @@ Sound music() {
     harmony(m, kSong[b], t0);
     drums(m, noise, t0);
   }
-  Sound s{"BGM.WAV", 2, 44100, 16, {}};
+  Sound s{data_files::kMusic, 2, 44100, 16, {}};
   s.data = encode(m, 2, 16, 0.55);
   return s;
 }
@@ -189,7 +190,7 @@ Sound effect(const char* name, std::uint32_t rate, std::uint16_t channels, std::
 
 // Menu move: a quick rising blip.
 Sound menu_move() {
-  return effect("SE01.WAV", 22050, 1, 16, 0.09, 0.5, [](Mix& m) {
+  return effect(data_files::kMenuMove, 22050, 1, 16, 0.09, 0.5, [](Mix& m) {
     m.add(0, 0.09, 0, 1, [](double t) {
       const double f = 900 + 2500 * t;
       return (std::sin(kTau * f * t) + 0.2 * std::sin(kTau * 2 * f * t)) * std::exp(-t / 0.035) * edge(t, 0.09);
@@ -199,7 +200,7 @@ Sound menu_move() {
 
 // Confirm: two bright notes going up.
 Sound confirm() {
-  return effect("SE02.WAV", 22050, 1, 8, 0.32, 0.45, [](Mix& m) {
+  return effect(data_files::kConfirm, 22050, 1, 8, 0.32, 0.45, [](Mix& m) {
     const double notes[2] = {midi_hz(84), midi_hz(91)};
     for (int i = 0; i < 2; ++i) {
       const double f = notes[i];
@@ -213,7 +214,7 @@ Sound confirm() {
 
 // Correct: a ringing arpeggio up to the octave.
 Sound correct() {
-  return effect("SE04.WAV", 44100, 1, 16, 0.75, 0.42, [](Mix& m) {
+  return effect(data_files::kCorrect, 44100, 1, 16, 0.75, 0.42, [](Mix& m) {
     const int notes[4] = {84, 88, 91, 96};
     for (int i = 0; i < 4; ++i) {
       const double f = midi_hz(notes[i]), dur = 0.75 - i * 0.07;
@@ -224,7 +225,7 @@ Sound correct() {
 
 // Wrong: two low, falling, wobbly notes.
 Sound wrong() {
-  return effect("SE05.WAV", 22050, 1, 8, 0.55, 0.36, [](Mix& m) {
+  return effect(data_files::kWrong, 22050, 1, 8, 0.55, 0.36, [](Mix& m) {
     for (int i = 0; i < 2; ++i) {
       const double f0 = i ? 196 : 247, dur = 0.24;
       m.add(i * 0.26, dur + (i ? 0.05 : 0), 0, 1, [=](double t) {
@@ -239,7 +240,7 @@ Sound wrong() {
 
 // Tick: a small wood block.
 Sound tick() {
-  return effect("SE06.WAV", 22050, 1, 16, 0.07, 0.6, [](Mix& m) {
+  return effect(data_files::kTick, 22050, 1, 16, 0.07, 0.6, [](Mix& m) {
     m.add(0, 0.07, 0, 1, [](double t) {
       return (std::sin(kTau * 1500 * t) * 0.8 + std::sin(kTau * 2650 * t) * 0.4 * std::exp(-t / 0.006)) *
              std::exp(-t / 0.014) * edge(t, 0.07, 0.0008, 0.01);
@@ -249,7 +250,7 @@ Sound tick() {
 
 // Go: a sweep up into a bright chord, spread across both speakers.
 Sound go() {
-  return effect("SE07.WAV", 44100, 2, 16, 0.8, 0.4, [](Mix& m) {
+  return effect(data_files::kGo, 44100, 2, 16, 0.8, 0.4, [](Mix& m) {
     m.add(0, 0.16, 0, 0.5, [](double t) {
       const double phase = kTau * (500 * t + 4000 * t * t);
       return std::sin(phase) * edge(t, 0.16, 0.005, 0.03);

@@ -7,7 +7,7 @@
 namespace assetgen {
 
 struct Sound {
-  std::string name;  // file name in data/
+  const char* name;  // the game's name of the file (platform/data_files.h)
   std::uint16_t channels = 1;
   std::uint32_t rate = 22050;
   std::uint16_t bits = 16;

@@ -1,0 +1,31 @@
+// What our Direct3D-like layer offers besides the calls the game makes: faults for the tests to
+// provoke, and decoding ahead for the loader.
+#pragma once
+#include "gfx/d3d9.h"
+
+namespace gfx {
+// Faults to provoke from tests: which creation step fails, and presentations that fail.
+struct Faults {
+  bool no_direct3d = false;
+  int failing_device_attempts = 0;  // the first N CreateDevice calls fail
+  int present_fail_from = 0;        // frames [from, from + count) fail to present
+  int present_fail_count = 0;
+};
+Faults& faults();
+
+// Decodes a texture file on a second thread while this one goes on, for the next
+// D3DXCreateTextureFromFileExA of the same file and size to take over: the two big atlases
+// decode side by side and nothing is decoded twice. A decode nobody took is dropped at the end
+// of the scope.
+class DecodeAhead {
+ public:
+  DecodeAhead(const char* file, UINT width, UINT height);
+  ~DecodeAhead();
+  DecodeAhead(const DecodeAhead&) = delete;
+  DecodeAhead& operator=(const DecodeAhead&) = delete;
+  struct Job;
+
+ private:
+  Job* job_;
+};
+}  // namespace gfx
