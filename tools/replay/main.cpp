@@ -62,43 +62,83 @@ void apply_keys(const replay::KeyScript& script, int frame) {
   for (const replay::KeyEvent& e : it->second) backend::hl::set_key(e.vk, e.down);
 }
 
-}  // namespace
+// What the runner does after each presented frame, and the outputs it keeps for the end.
+struct Run {
+  const Options& o;
+  const replay::KeyScript& script;
+  std::FILE* trace;
+  std::vector<std::int16_t> audio{};
+  int quits_seen = 0;
+  std::string line{};
+  bool failed = false;
 
-int main(int argc, char** argv) {
-  Options o;
+  void frame_presented(int frame) {
+    sound::mix_headless_frame(o.audio.empty() ? nullptr : &audio);
+    int quits = win::quit_requests();
+    if (trace) {
+      line.clear();
+      replay::write_trace_line(frame, g_cues, quits != quits_seen, &line);
+      line += '\n';
+      std::fwrite(line.data(), 1, line.size(), trace);
+    }
+    quits_seen = quits;
+    g_cues.clear();
+    if (auto shot = o.shots.find(frame); shot != o.shots.end() && lpD3DDevice) {
+      std::string error;
+      if (!formats::write_png(shot->second, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
+                              &error)) {
+        std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
+        failed = true;
+      }
+    }
+    backend::hl::set_raster(o.raster || o.shots.count(frame + 1));
+    if (frame >= o.frames) backend::hl::request_close();
+    apply_keys(script, frame + 1);
+  }
+
+  void write_audio() {
+    if (o.audio.empty()) return;
+    std::string error;
+    static_assert(std::endian::native == std::endian::little, "the samples are written as they lie in memory");
+    const std::string_view bytes(reinterpret_cast<const char*>(audio.data()), audio.size() * sizeof(std::int16_t));
+    if (!formats::write_wav(o.audio, kMixFormat, bytes, &error)) {
+      std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
+      failed = true;
+    }
+  }
+};
+
+// Reads the command line into o; returns the exit code when the program is to end here, or -1.
+int parse_options(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&](const char* name) -> const char* {
-      if (i + 1 >= argc) return nullptr;
-      (void)name;
-      return argv[++i];
-    };
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     long long n = 0;
     if (a == "--raster") {
-      o.raster = true;
+      o->raster = true;
     } else if (a == "--frames" || a == "--seed" || a == "--keys" || a == "--trace" || a == "--shot" || a == "--audio" ||
                a == "--dir") {
-      const char* v = value(a.c_str());
+      const char* v = value();
       if (!v) return usage_error(a + " needs a value");
       if (a == "--frames") {
         if (!parse_long(v, 0, 100'000'000, &n)) return usage_error("--frames takes a number from 0 to 100000000");
-        o.frames = static_cast<long>(n);
+        o->frames = static_cast<long>(n);
       } else if (a == "--seed") {
         if (!parse_long(v, 0, 0xFFFFFFFFll, &n)) return usage_error("--seed takes a number from 0 to 4294967295");
-        o.seed = n;
+        o->seed = n;
       } else if (a == "--keys") {
-        o.keys = v;
+        o->keys = v;
       } else if (a == "--trace") {
-        o.trace = v;
+        o->trace = v;
       } else if (a == "--audio") {
-        o.audio = v;
+        o->audio = v;
       } else if (a == "--dir") {
-        o.dir = v;
+        o->dir = v;
       } else {
         const char* colon = std::strchr(v, ':');
         if (!colon || !parse_long(std::string(v, colon).c_str(), 1, 100'000'000, &n) || !colon[1])
           return usage_error("--shot takes FRAME:FILE.png");
-        o.shots[static_cast<int>(n)] = colon + 1;
+        o->shots[static_cast<int>(n)] = colon + 1;
       }
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
@@ -107,7 +147,15 @@ int main(int argc, char** argv) {
       return usage_error("unknown option " + a);
     }
   }
-  if (o.frames < 0) return usage_error("--frames is required");
+  if (o->frames < 0) return usage_error("--frames is required");
+  return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (int code = parse_options(argc, argv, &o); code >= 0) return code;
 
   replay::KeyScript script;
   if (!o.keys.empty()) {
@@ -145,52 +193,17 @@ int main(int argc, char** argv) {
   backend::hl::set_raster(o.raster || o.shots.count(1));
   g_cues.reserve(16);
   sound::set_cue_listener(on_cue);
-  std::vector<std::int16_t> audio;
-  const bool want_audio = !o.audio.empty();
-  int quits_seen = 0;
-  std::string line;
-  bool failed = false;
-
+  Run run{o, script, trace};
   apply_keys(script, 1);
-  backend::hl::on_present([&](int frame) {
-    sound::mix_headless_frame(want_audio ? &audio : nullptr);
-    int quits = win::quit_requests();
-    if (trace) {
-      line.clear();
-      replay::write_trace_line(frame, g_cues, quits != quits_seen, &line);
-      line += '\n';
-      std::fwrite(line.data(), 1, line.size(), trace);
-    }
-    quits_seen = quits;
-    g_cues.clear();
-    if (auto shot = o.shots.find(frame); shot != o.shots.end() && lpD3DDevice) {
-      std::string error;
-      if (!formats::write_png(shot->second, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
-                              &error)) {
-        std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
-        failed = true;
-      }
-    }
-    backend::hl::set_raster(o.raster || o.shots.count(frame + 1));
-    if (frame >= o.frames) backend::hl::request_close();
-    apply_keys(script, frame + 1);
-  });
+  backend::hl::on_present([&](int frame) { run.frame_presented(frame); });
   if (o.frames == 0) backend::hl::request_close();
 
   int code = WinMain(nullptr, nullptr, nullptr, 1);
 
   if (trace && trace != stdout) std::fclose(trace);
   if (trace == stdout) std::fflush(stdout);
-  if (want_audio) {
-    std::string error;
-    static_assert(std::endian::native == std::endian::little, "the samples are written as they lie in memory");
-    const std::string_view bytes(reinterpret_cast<const char*>(audio.data()), audio.size() * sizeof(std::int16_t));
-    if (!formats::write_wav(o.audio, kMixFormat, bytes, &error)) {
-      std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
-      failed = true;
-    }
-  }
+  run.write_audio();
   if (objects::live_count() != 0)
     std::fprintf(stderr, "mokurin-replay: %d platform objects still alive at exit\n", objects::live_count());
-  return failed ? 1 : code;
+  return run.failed ? 1 : code;
 }

@@ -99,16 +99,9 @@ std::string scale_text(float s) {
 
 }  // namespace
 
-void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, std::string* out) {
-  Json j(out);
-  j.open('{');
-  j.field("frame", frame);
-#define FIELD(type, name, start) j.field(#name, name);
-#define ARRAY(type, name, count) j.array(#name, name);
-#include "game/state_fields.h"
-#undef FIELD
-#undef ARRAY
+namespace {
 
+void write_cues(Json& j, const std::vector<CueRecord>& cues) {
   j.key("cues");
   j.open('[');
   for (const CueRecord& c : cues) {
@@ -119,42 +112,57 @@ void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, 
     j.close('}');
   }
   j.close(']');
+}
 
+void write_draw(Json& j, const SpriteDraw& d) {
+  j.open('{');
+  j.key("tex");
+  if (const char* n = texture_name(d.tex))
+    j.str(n);
+  else
+    j.null();
+  j.key("src");
+  if (d.has_src) {
+    j.open('[');
+    j.num(d.src.left);
+    j.num(d.src.top);
+    j.num(d.src.right);
+    j.num(d.src.bottom);
+    j.close(']');
+  } else {
+    j.null();
+  }
+  j.key("pos");
+  j.open('[');
+  j.raw(scale_text(d.x));
+  j.raw(scale_text(d.y));
+  j.close(']');
+  char tint[16];
+  std::snprintf(tint, sizeof tint, "%08" PRIX32, d.tint);
+  j.key("tint");
+  j.str(tint);
+  j.key("scale");
+  j.raw(scale_text(d.scale_x));
+  j.close('}');
+}
+
+}  // namespace
+
+void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, std::string* out) {
+  Json j(out);
+  j.open('{');
+  j.field("frame", frame);
+#define FIELD(type, name, start) j.field(#name, name);
+#define ARRAY(type, name, count) j.array(#name, name);
+#include "game/state_fields.h"
+#undef FIELD
+#undef ARRAY
+
+  write_cues(j, cues);
   j.key("draws");
   j.open('[');
-  if (lpD3DDevice) {
-    for (const SpriteDraw& d : lpD3DDevice->frame_draws()) {
-      j.open('{');
-      j.key("tex");
-      if (const char* n = texture_name(d.tex))
-        j.str(n);
-      else
-        j.null();
-      j.key("src");
-      if (d.has_src) {
-        j.open('[');
-        j.num(d.src.left);
-        j.num(d.src.top);
-        j.num(d.src.right);
-        j.num(d.src.bottom);
-        j.close(']');
-      } else {
-        j.null();
-      }
-      j.key("pos");
-      j.open('[');
-      j.raw(scale_text(d.x));
-      j.raw(scale_text(d.y));
-      j.close(']');
-      char tint[16];
-      std::snprintf(tint, sizeof tint, "%08" PRIX32, d.tint);
-      j.key("tint");
-      j.str(tint);
-      j.key("scale");
-      j.raw(scale_text(d.scale_x));
-      j.close('}');
-    }
-  }
+  if (lpD3DDevice)
+    for (const SpriteDraw& d : lpD3DDevice->frame_draws()) write_draw(j, d);
   j.close(']');
 
   j.field("quit", quit);
