@@ -4,9 +4,9 @@ set -euo pipefail
 pkgs=(
   build-essential cmake pkg-config git
   libsdl2-dev libpng-dev zlib1g-dev libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa fonts-mplus
-  googletest libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+  googletest libgtest-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev clang-format
-  xvfb xauth x11-utils libx11-dev libxtst-dev imagemagick desktop-file-utils sox openbox
+  xvfb x11-utils libx11-dev libxtst-dev desktop-file-utils sox openbox
 )
 missing=()
 for p in "${pkgs[@]}"; do
