@@ -9,6 +9,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -48,8 +49,9 @@ int g_quit_requests = 0;
 keyboard::Keys g_keys;  // the keyboard as the game's frames see it, by virtual key
 // Physical keys held per virtual key: both Enter keys are one key to the game.
 std::array<std::uint8_t, keyboard::Keys::kCount> g_held{};
-// The headless backend's key script, waiting for the next look like the real backend's events.
-std::deque<window_backend::Event> g_script_events;
+// The headless backend's key script, waiting for the next look like the real backend's events:
+// (virtual key, down). Kept in a vector that is reused, so a long run allocates nothing per key.
+std::vector<std::pair<int, bool>> g_script_keys;
 
 void key_event(int vk, bool down) {
   if (vk <= 0 || vk >= keyboard::Keys::kCount) return;
@@ -148,7 +150,10 @@ void handle(const window_backend::Event& e) {
 void pump() {
   if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
   if (backend::headless()) {
-    for (; !g_script_events.empty(); g_script_events.pop_front()) handle(g_script_events.front());
+    // Into the same keyboard queue as a player's keys. No key messages: the game polls the
+    // keyboard and ignores them.
+    for (auto [vk, down] : g_script_keys) key_event(vk, down);
+    g_script_keys.clear();
     return;
   }
   if (!g_video) return;
@@ -312,13 +317,7 @@ std::string sjis_to_utf8(const char* sjis) {
 
 int quit_requests() { return g_quit_requests; }
 
-void script_key(int vk, bool down) {
-  window_backend::Event e;
-  e.type = window_backend::Event::Type::key;
-  e.vk = vk;
-  e.down = down;
-  g_script_events.push_back(e);
-}
+void script_key(int vk, bool down) { g_script_keys.emplace_back(vk, down); }
 
 int message_box_utf8(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
@@ -337,7 +336,7 @@ void reset_for_tests() {
   pointer::set_choice_layout(regions::ChoiceLayout::none);
   g_keys = {};
   g_held = {};
-  g_script_events.clear();
+  g_script_keys.clear();
   backend::hl::clear_keys();
   g_quit_requests = 0;
   g_classes.clear();

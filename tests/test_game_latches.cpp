@@ -1,5 +1,5 @@
 // Key latches: held keys act once, several keys in one frame, keys held across phase changes.
-#include "tests/test_game_support.h"
+#include "tests/testkit/game_support.h"
 
 namespace {
 using namespace gametest;

@@ -1,5 +1,5 @@
 // What the render pass draws, in order, in chosen frames of each phase.
-#include "tests/test_game_support.h"
+#include "tests/testkit/game_support.h"
 
 namespace {
 using namespace gametest;

@@ -2,8 +2,8 @@
 // menu for a long time.
 #include <fstream>
 
-#include "tests/test_game_support.h"
 #include "tests/testkit/fixtures.h"
+#include "tests/testkit/game_support.h"
 
 namespace {
 using namespace gametest;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <set>
 
-#include "tests/test_game_support.h"
+#include "tests/testkit/game_support.h"
 
 namespace {
 using namespace gametest;

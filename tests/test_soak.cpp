@@ -16,8 +16,8 @@
 #include "platform/backend.h"
 #include "platform/unknown.h"
 #include "platform/win32_hooks.h"
-#include "tests/test_soak_keys.h"
 #include "tests/testkit/fixtures.h"
+#include "tests/testkit/soak_keys.h"
 
 namespace {
 

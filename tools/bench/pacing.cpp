@@ -20,6 +20,30 @@ double cpu_seconds() {
   return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
          static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+// The intervals between presented frames, and what the process and the waits cost.
+void report(const std::vector<std::int64_t>& stamps, double cpu, const std::string& renderer, std::int64_t missed,
+            std::int64_t waiting_cpu_ns) {
+  std::vector<double> ms;
+  for (size_t i = 1; i < stamps.size(); ++i) ms.push_back(static_cast<double>(stamps[i] - stamps[i - 1]) / 1e6);
+  const double wall = static_cast<double>(stamps.back() - stamps.front()) / 1e9;
+  std::vector<double> sorted = ms;
+  std::sort(sorted.begin(), sorted.end());
+  const double median = sorted[sorted.size() / 2];
+  const auto within = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.1667 && v < 17.1667; });
+  double l[3] = {};
+  if (getloadavg(l, 3) != 3) l[0] = -1;
+  const auto stalls = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 20.0; });
+  std::printf("renderer %s  load %.2f\n", renderer.c_str(), l[0]);
+  std::printf(
+      "frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  over 20 ms %lld  missed ticks "
+      "%lld\n",
+      ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
+      100.0 * static_cast<double>(within) / static_cast<double>(ms.size()), static_cast<long long>(stalls),
+      static_cast<long long>(missed));
+  std::printf("cpu: whole process %.1f %% of a core, waiting for ticks %.2f %% of a core\n", 100.0 * cpu / wall,
+              100.0 * static_cast<double>(waiting_cpu_ns) / 1e9 / wall);
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,28 +103,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mokurin-bench-pacing: the game presented only %zu frames\n", stamps.size());
     return 1;
   }
-  std::vector<double> ms;
-  for (size_t i = 1; i < stamps.size(); ++i) ms.push_back(static_cast<double>(stamps[i] - stamps[i - 1]) / 1e6);
-  const double wall = static_cast<double>(stamps.back() - stamps.front()) / 1e9;
-  std::vector<double> sorted = ms;
-  std::sort(sorted.begin(), sorted.end());
-  const double median = sorted[sorted.size() / 2];
-  const auto within = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 16.1667 && v < 17.1667; });
-  double l[3] = {};
-  if (getloadavg(l, 3) != 3) l[0] = -1;
-  const auto stalls = std::count_if(ms.begin(), ms.end(), [](double v) { return v > 20.0; });
-  std::printf("renderer %s  load %.2f\n",
-              bare   ? "none (--bare)"
-              : spin ? "none (--spin)"
-                     : gfx::renderer_name().c_str(),
-              l[0]);
-  std::printf(
-      "frames %zu  median interval %.3f ms  p5 %.3f  p95 %.3f  within +-0.5 ms %.1f %%  over 20 ms %lld  missed ticks "
-      "%lld\n",
-      ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
-      100.0 * static_cast<double>(within) / static_cast<double>(ms.size()), static_cast<long long>(stalls),
-      static_cast<long long>(pacing.missed - pacing_start.missed));
-  std::printf("cpu: whole process %.1f %% of a core, waiting for ticks %.2f %% of a core\n", 100.0 * cpu / wall,
-              100.0 * static_cast<double>(pacing.cpu_ns - pacing_start.cpu_ns) / 1e9 / wall);
+  report(stamps, cpu,
+         bare   ? "none (--bare)"
+         : spin ? "none (--spin)"
+                : gfx::renderer_name(),
+         pacing.missed - pacing_start.missed, pacing.cpu_ns - pacing_start.cpu_ns);
   return code;
 }
