@@ -3,6 +3,7 @@
 
 #include "app/winmain.h"
 #include "platform/backend.h"
+#include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
 
 extern const int kWindowIconSize;

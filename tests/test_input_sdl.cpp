@@ -15,6 +15,7 @@
 #include "platform/pointer.h"
 #include "platform/settings.h"
 #include "platform/win32.h"
+#include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
 #include "tests/testkit/fixtures.h"
 
