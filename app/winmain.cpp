@@ -35,7 +35,13 @@ void DrawFrame() {
   pointer::set_choice_layout(Game_Now_Flg ? ChoiceLayoutOf(Moku_Q) : regions::ChoiceLayout::none);
 }
 
-int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
+namespace winmain {
+namespace {
+MSG g_msg{};
+}  // namespace
+
+Start start_up(HINSTANCE hInst, int nCmdshow) {
+  g_msg = MSG{};
   WNDCLASSA wc{};
   wc.style = CS_DBLCLKS;
   wc.lpfnWndProc = WndFunc;
@@ -51,7 +57,7 @@ int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
 
   HWND hwnd = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                               gfx::kBackWidth, gfx::kBackHeight, nullptr, nullptr, hInst, nullptr);
-  if (!hwnd) return 0;
+  if (!hwnd) return Start::failed;
   ShowWindow(hwnd, nCmdshow);
   UpdateWindow(hwnd);
   SetFocus(hwnd);
@@ -63,12 +69,12 @@ int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
   switch (CreateGraphicsDevice(hwnd)) {
     case DeviceResult::no_direct3d:
       MessageBoxA(nullptr, kMessageA, kErrorCaption, MB_ICONHAND);
-      return 0;
+      return Start::failed;
     case DeviceResult::no_device:
       MessageBoxA(nullptr, kMessageB, kErrorCaption, MB_ICONHAND);
       lpD3D->Release();
       lpD3D = nullptr;
-      return 0;
+      return Start::failed;
     case DeviceResult::ok:
       break;
   }
@@ -81,22 +87,39 @@ int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
   LoadTextures();
   crt::srand(static_cast<std::uint32_t>(crt::time(nullptr)));
 
-  MSG msg{};
   // Without its pictures there is no game to play: say which files are missing and where they
   // were looked for, then leave through the normal release.
-  const bool playable = ReportMissingData();
-  while (playable) {
-    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-      if (!GetMessageA(&msg, nullptr, 0, 0)) break;
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    } else {
-      DrawFrame();
-    }
-  }
+  return ReportMissingData() ? Start::run : Start::stop;
+}
 
+bool frame() {
+  while (PeekMessageA(&g_msg, nullptr, 0, 0, PM_NOREMOVE)) {
+    if (!GetMessageA(&g_msg, nullptr, 0, 0)) return false;
+    TranslateMessage(&g_msg);
+    DispatchMessageA(&g_msg);
+  }
+  DrawFrame();
+  return true;
+}
+
+int shut_down() {
   timeEndPeriod(1);
   SoundRelease();
   ReleaseGraphics();
-  return static_cast<int>(msg.wParam);
+  return static_cast<int>(g_msg.wParam);
+}
+}  // namespace winmain
+
+int WinMain(HINSTANCE hInst, HINSTANCE, char*, int nCmdshow) {
+  switch (winmain::start_up(hInst, nCmdshow)) {
+    case winmain::Start::failed:
+      return 0;
+    case winmain::Start::run:
+      while (winmain::frame()) {
+      }
+      break;
+    case winmain::Start::stop:
+      break;
+  }
+  return winmain::shut_down();
 }
