@@ -1,6 +1,8 @@
 #include "gfx/pacer.h"
 
+#if defined(__linux__)
 #include <sys/prctl.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -19,13 +21,19 @@ timespec to_timespec(std::int64_t ns) {
   return ts;
 }
 
+// Linux adds its default timer slack (50 us) to every sleep; the browser has no such setting.
+void tighten_timer_slack() {
+#if defined(__linux__)
+  prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+#endif
+}
+
 class Monotonic final : public PacerClock {
  public:
   std::int64_t now_ns() override { return monotonic_ns(); }
   void sleep_until_ns(std::int64_t when) override {
     if (!slack_set_) {
-      // The kernel's default timer slack (50 us) would be added to every sleep.
-      prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+      tighten_timer_slack();
       slack_set_ = true;
     }
     const timespec ts = to_timespec(when);
@@ -97,5 +105,21 @@ std::int64_t Pacer::wait(bool coarse) {
   ++g_stats.ticks;
   g_stats.cpu_ns += thread_cpu_ns() - cpu0;
   return next_;
+}
+
+bool FrameGrid::due(std::int64_t now) {
+  if (!started_) {
+    started_ = true;
+    next_ = now;
+  }
+  if (now < next_ - kEarlyNs) return false;
+  next_ += kPeriodNs;
+  if (next_ - kEarlyNs <= now) {
+    // Called back so late that the next tick has come too: skip to the first one still to come.
+    const std::int64_t behind = (now - (next_ - kEarlyNs)) / kPeriodNs + 1;
+    next_ += behind * kPeriodNs;
+    missed_ += behind;
+  }
+  return true;
 }
 }  // namespace gfx

@@ -52,6 +52,28 @@ class VsyncCheck {
   Verdict verdict_ = Verdict::watching;
 };
 
+// The same 60 Hz grid where the host calls back at its display's own rate (the browser's
+// animation frames) instead of letting the frame wait: a callback runs a frame when the grid's
+// next tick has come, at most one frame per callback, so 60, 120 or 144 Hz displays all run the
+// game at 60 frames a second. A callback more than a period late runs one frame and the grid
+// moves on to its next tick still to come: no burst of frames after a stall.
+class FrameGrid {
+ public:
+  static constexpr std::int64_t kPeriodNs = Pacer::kPeriodNs;
+  // A callback this close before a tick counts as at it: display callbacks jitter around their
+  // refresh, and a quarter period still tells a 240 Hz refresh from the tick it precedes.
+  static constexpr std::int64_t kEarlyNs = kPeriodNs / 4;
+  // True when a frame is due at now (callback time); the first callback always runs one.
+  bool due(std::int64_t now_ns);
+  void restart() { started_ = false; }
+  std::int64_t missed() const { return missed_; }
+
+ private:
+  bool started_ = false;
+  std::int64_t next_ = 0;
+  std::int64_t missed_ = 0;
+};
+
 std::int64_t monotonic_ns();
 std::int64_t thread_cpu_ns();  // CPU time of the calling thread
 

@@ -3,6 +3,7 @@
 // follows how late the sleeps wake. No wall-clock time is involved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gfx/pacer.h"
@@ -103,4 +104,57 @@ TEST(Pacer, CoarseTicksSleepToTheTickWithoutSpinning) {
     EXPECT_LT(clock.t - tick, 5'000) << "no readings spent spinning";
     EXPECT_GT(tick, before);
   }
+}
+
+// The browser's animation frames: callbacks at the display's own rate, the game at 60 frames a
+// second on the same fixed grid, at most one frame per callback.
+TEST(FrameGrid, DisplaysOfAnyRateRunSixtyFramesASecond) {
+  struct Case {
+    double hz;
+    std::int64_t jitter_ns;  // callbacks alternate this much early and late
+    int frames_at_least, frames_at_most;
+  } cases[] = {
+      {60, 0, 599, 601}, {60, 2'000'000, 599, 601}, {120, 0, 599, 601}, {144, 0, 599, 601}, {240, 300'000, 599, 601},
+      {75, 0, 599, 601}, {59.94, 0, 594, 600},      {30, 0, 299, 301},  // half speed, no bursts
+  };
+  for (const Case& c : cases) {
+    gfx::FrameGrid grid;
+    int frames = 0, longest_gap = 0, gap = 0;
+    const auto callbacks = static_cast<int>(c.hz * 10);  // ten seconds
+    for (int k = 0; k < callbacks; ++k) {
+      const auto ideal = static_cast<std::int64_t>(1e9 * k / c.hz);
+      const std::int64_t now = 1'000'000'000 + ideal + (k % 2 ? c.jitter_ns : -c.jitter_ns);
+      if (grid.due(now)) {
+        ++frames;
+        gap = 0;
+      } else {
+        longest_gap = std::max(longest_gap, ++gap);
+      }
+    }
+    EXPECT_GE(frames, c.frames_at_least) << c.hz << " Hz";
+    EXPECT_LE(frames, c.frames_at_most) << c.hz << " Hz";
+    // Evenly spread: never more callbacks without a frame than one period's worth.
+    EXPECT_LE(longest_gap, static_cast<int>(c.hz / 60.0 + 0.999)) << c.hz << " Hz";
+  }
+}
+
+TEST(FrameGrid, AStallIsFollowedByOneFrameAndThenTheUsualPace) {
+  gfx::FrameGrid grid;
+  constexpr std::int64_t kFrame = gfx::FrameGrid::kPeriodNs;
+  std::int64_t t = 0;
+  ASSERT_TRUE(grid.due(t));
+  for (int k = 1; k <= 10; ++k) ASSERT_TRUE(grid.due(t += kFrame));
+  // Half a second without a callback (a busy tab), then a 144 Hz display again.
+  t += 500'000'000;
+  EXPECT_TRUE(grid.due(t));
+  EXPECT_GE(grid.missed(), 29);
+  int frames = 0;
+  const std::int64_t from = t;
+  while (t < from + 100'000'000) frames += grid.due(t += 6'944'444) ? 1 : 0;
+  EXPECT_GE(frames, 5);  // 100 ms at 60 a second, not a burst to catch up
+  EXPECT_LE(frames, 7);
+  // A callback twice at the same time never runs two frames.
+  const bool first = grid.due(t += kFrame);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(grid.due(t));
 }
