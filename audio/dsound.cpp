@@ -7,7 +7,7 @@
 
 #include "audio/dsound_hooks.h"
 #include "audio/mixer.h"
-#include "audio/output_sdl.h"
+#include "audio/output.h"
 #include "audio/pcm_convert.h"
 #include "platform/backend.h"
 
@@ -138,12 +138,12 @@ std::size_t IDirectSoundBuffer::playable_frames() const {
 
 // --- device -------------------------------------------------------------------------------
 
-IDirectSound8::IDirectSound8(audio::SdlOutput* output)
+IDirectSound8::IDirectSound8(audio::Output* output)
     : Unknown("sound device"), output_(output), memory_in_use_(std::make_shared<std::size_t>(0)) {}
 
-IDirectSound8::~IDirectSound8() { audio::close_sdl_output(output_); }
+IDirectSound8::~IDirectSound8() { audio::close_output(output_); }
 
-int IDirectSound8::output_frames() const { return audio::sdl_output_frames(output_); }
+int IDirectSound8::output_frames() const { return audio::output_frames(output_); }
 
 std::size_t IDirectSound8::sound_memory_in_use() const { return *memory_in_use_; }
 
@@ -195,9 +195,9 @@ HRESULT DirectSoundCreate8(const void* device, IDirectSound8** out, void* outer)
   if (!out) return DSERR_INVALIDPARAM;
   *out = nullptr;
   if (device || outer) return DSERR_INVALIDPARAM;  // the default device only
-  audio::SdlOutput* output = nullptr;
+  audio::Output* output = nullptr;
   if (!backend::headless()) {
-    output = audio::open_sdl_output();
+    output = audio::open_output();
     if (!output) return DSERR_NODRIVER;
   }
   *out = new IDirectSound8(output);

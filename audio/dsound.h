@@ -54,7 +54,7 @@ struct DSBUFFERDESC {
 namespace audio {
 struct SoundData;  // bytes and converted samples, shared by a buffer and its duplicates
 struct Voice;      // what the mixer plays from
-struct SdlOutput;  // the real backend's audio device
+struct Output;     // the real backend's audio device
 }  // namespace audio
 
 class IDirectSound8;
@@ -104,11 +104,11 @@ class IDirectSound8 : public Unknown {
 
  protected:
   friend HRESULT DirectSoundCreate8(const void*, IDirectSound8**, void*);
-  explicit IDirectSound8(audio::SdlOutput* output);
+  explicit IDirectSound8(audio::Output* output);
   ~IDirectSound8() override;
 
  private:
-  audio::SdlOutput* output_;
+  audio::Output* output_;
   std::shared_ptr<std::size_t> memory_in_use_;  // shared with the sounds, which may outlive the device
 };
 

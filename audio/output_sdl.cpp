@@ -1,16 +1,15 @@
-#include "audio/output_sdl.h"
-
 #include <SDL.h>
 
 #include <cstdint>
 #include <cstdio>
 
 #include "audio/mixer.h"
+#include "audio/output.h"
 #include "platform/settings.h"
 
 namespace audio {
 
-struct SdlOutput {
+struct Output {
   SDL_AudioDeviceID device = 0;
   int frames = 0;
 };
@@ -28,7 +27,7 @@ void pull(void*, Uint8* stream, int len) {
 }
 }  // namespace
 
-SdlOutput* open_sdl_output() {
+Output* open_output() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     std::fprintf(stderr, "mokurin: no audio (%s): the game runs silent\n", SDL_GetError());
     return nullptr;
@@ -47,18 +46,18 @@ SdlOutput* open_sdl_output() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  auto* out = new SdlOutput{dev, have.samples};
+  auto* out = new Output{dev, have.samples};
   SDL_PauseAudioDevice(dev, 0);
   return out;
 }
 
-void close_sdl_output(SdlOutput* out) {
+void close_output(Output* out) {
   if (!out) return;
   SDL_CloseAudioDevice(out->device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   delete out;
 }
 
-int sdl_output_frames(const SdlOutput* out) { return out ? out->frames : 0; }
+int output_frames(const Output* out) { return out ? out->frames : 0; }
 
 }  // namespace audio

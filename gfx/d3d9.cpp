@@ -10,7 +10,7 @@
 
 #include "gfx/d3d9_hooks.h"
 #include "gfx/image_load.h"
-#include "gfx/output_sdl.h"
+#include "gfx/output.h"
 #include "gfx/raster.h"
 #include "platform/backend.h"
 #include "platform/paths.h"
@@ -247,7 +247,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
   }
   if (!shown) {
     lost_ = true;
-    if (out_) out_->pacer.wait();  // keep the game's speed while the screen cannot be reached
+    gfx::output_wait_tick(out_);  // keep the game's speed while the screen cannot be reached
   }
   backend::hl::notify_present();  // the frame counts whether or not it reached the screen
   return shown ? S_OK : D3DERR_DEVICELOST;
@@ -260,7 +260,7 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* pp) {
   if (out_) {
     gfx::output_drop_texture(out_);
     if (!gfx::output_make_texture(out_)) return D3DERR_NOTAVAILABLE;
-    out_->pacer.restart();
+    gfx::output_restart_ticks(out_);
   }
   params_ = *pp;
   lost_ = false;

@@ -1,6 +1,5 @@
 #include "gfx/image_load.h"
 
-#include <SDL.h>
 #include <png.h>
 
 #include <algorithm>
@@ -9,10 +8,18 @@
 #include <cstring>
 #include <memory>
 
+#include "gfx/image_bmp.h"
+
 namespace gfx {
+
+int keep_side_of(int file_side, int max_side) {
+  const int cap = max_side > 0 ? max_side : kMaxImageSide;
+  return std::min(file_side, cap);
+}
+
 namespace {
 
-constexpr int kMaxSide = 1 << 15;  // beyond this nothing the game draws could come from the file
+constexpr int kMaxSide = kMaxImageSide;
 
 struct FileCloser {
   void operator()(std::FILE* f) const {
@@ -20,10 +27,7 @@ struct FileCloser {
   }
 };
 
-int keep(int file_side, int max_side) {
-  int cap = max_side > 0 ? max_side : kMaxSide;
-  return std::min(file_side, cap);
-}
+int keep(int file_side, int max_side) { return keep_side_of(file_side, max_side); }
 
 struct PngError {
   char message[160];
@@ -192,32 +196,7 @@ bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::
     if (error) *error = path + ": " + why;
     return false;
   }
-  SDL_Surface* s = SDL_LoadBMP(path.c_str());
-  if (!s) {
-    if (error) *error = path + ": " + SDL_GetError();
-    return false;
-  }
-  SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(s);
-  if (!c) {
-    if (error) *error = path + ": " + SDL_GetError();
-    return false;
-  }
-  Image img;
-  img.file_width = c->w;
-  img.file_height = c->h;
-  img.width = keep(c->w, max_w);
-  img.height = keep(c->h, max_h);
-  img.texels.resize(static_cast<size_t>(img.width) * static_cast<size_t>(img.height));
-  SDL_LockSurface(c);
-  for (int y = 0; y < img.height; ++y)
-    std::memcpy(&img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width)],
-                static_cast<const unsigned char*>(c->pixels) + static_cast<size_t>(y) * static_cast<size_t>(c->pitch),
-                static_cast<size_t>(img.width) * 4u);
-  SDL_UnlockSurface(c);
-  SDL_FreeSurface(c);
-  *out = std::move(img);
-  return true;
+  return read_bmp(path, max_w, max_h, out, error);
 }
 
 namespace {

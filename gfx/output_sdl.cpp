@@ -104,6 +104,14 @@ bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels) 
   return true;
 }
 
+void output_wait_tick(IDirect3DDevice9::Output* out) {
+  if (out) out->pacer.wait();
+}
+
+void output_restart_ticks(IDirect3DDevice9::Output* out) {
+  if (out) out->pacer.restart();
+}
+
 void destroy_output(IDirect3DDevice9::Output* out) {
   if (!out) return;
   output_drop_texture(out);

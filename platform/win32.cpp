@@ -295,6 +295,8 @@ namespace win {
 std::string sjis_to_utf8(const char* sjis) {
   std::string out;
   iconv_t cd = iconv_open("UTF-8", "CP932");
+  // The browser's C library knows the code page only by its older name, which covers the texts.
+  if (cd == reinterpret_cast<iconv_t>(-1)) cd = iconv_open("UTF-8", "SHIFT_JIS");
   if (cd == reinterpret_cast<iconv_t>(-1)) return sjis;
   std::string in = sjis;
   char* ip = in.data();

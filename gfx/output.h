@@ -1,0 +1,29 @@
+// The window surface of a real backend: where the finished 640 x 480 back buffer is shown, one
+// implementation per backend (output_sdl.cpp on the desktop, output_web.cpp in the browser).
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/win32.h"
+#include "gfx/d3d9.h"
+
+namespace gfx {
+// Probes whether the video side is up (the Direct3D object needs it).
+bool video_available();
+// The renderer the window surface got ("opengl", "software", "canvas", ...); empty before.
+std::string& renderer_name();
+IDirect3DDevice9::Output* create_output(HWND window, bool software);
+bool output_make_texture(IDirect3DDevice9::Output* out);
+void output_drop_texture(IDirect3DDevice9::Output* out);
+// Whether nobody can see the window (minimized or hidden): frames then go on undrawn.
+bool output_hidden(const IDirect3DDevice9::Output* out);
+// A frame that is not shown still takes its 60 Hz tick.
+void output_idle(IDirect3DDevice9::Output* out);
+// Shows the frame at the display's next 60 Hz tick; false when it could not be shown.
+bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels);
+// Waits for the next tick without showing anything (the game keeps its speed while the screen
+// cannot be reached), and starts the ticks afresh after a reset.
+void output_wait_tick(IDirect3DDevice9::Output* out);
+void output_restart_ticks(IDirect3DDevice9::Output* out);
+void destroy_output(IDirect3DDevice9::Output* out);
+}  // namespace gfx

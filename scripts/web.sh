@@ -1,0 +1,144 @@
+#!/usr/bin/env bash
+# The browser version: installs what it needs, builds libpng and zlib from Debian's source
+# packages with emcc, builds the game to WebAssembly and writes the static folder build-web/
+# (index.html, mokurin.js, mokurin.wasm, mokurin.data, favicon.png).
+#
+#   bash scripts/web.sh            set up and build build-web/
+#   bash scripts/web.sh serve      build, then serve build-web/ on 127.0.0.1 (PORT, default 8080)
+#   bash scripts/web.sh setup      only install the packages (build and browser tests)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+out=$root/build-web
+deps=$out/deps
+native=${MOKURIN_NATIVE_BUILD:-$root/build}
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+setup() {
+  bash scripts/setup.sh  # the native build draws data/ and the icon
+  local pkgs=(emscripten nodejs npm chromium dpkg-dev xz-utils python3) missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  # A Node.js from elsewhere brings its own npm and stands in for Debian's nodejs and npm.
+  if command -v node >/dev/null && command -v npm >/dev/null; then
+    local keep=()
+    for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || keep+=("$p"); done
+    missing=("${keep[@]}")
+  fi
+  if [ ${#missing[@]} -gt 0 ]; then
+    as_root apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+  # The browser tests' driver, at the version the lock file names, inside the project.
+  if [ ! -d tests/web/node_modules/playwright-core ] ||
+    ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json 2>/dev/null; then
+    (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+}
+
+# The host's own package sources, as source-package lines, in a private apt configuration: the
+# system's apt set-up is left as it is.
+apt_private() {
+  local apt=$deps/apt
+  mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
+  : >"$apt/sources.list"
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
+  done | sort -u >"$apt/sources.list.d/host.list"
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # deb822 stanzas that offer binary packages, offered again for sources.
+    awk 'function flush() { if (keep) printf "%s\n", text; text = ""; keep = 0 }
+         /^[[:space:]]*$/ { flush(); next }
+         /^#/ { next }
+         /^Types:/ { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) keep = 1; text = text "Types: deb-src\n"; next }
+         { text = text $0 "\n" }
+         END { flush() }' "$f"
+  done >"$apt/sources.list.d/host.sources"
+  apt_opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+    -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=$(id -un)"
+    -o "Debug::NoLocking=true")
+  apt-get "${apt_opts[@]}" update -qq
+}
+
+# Downloads and unpacks a source package: the version the native build links if the sources
+# still offer it, else the newest one that downloads (a mirror may list a version it lacks).
+source_package() {
+  local src=$1 binary=$2 dir=$3 v
+  [ -d "$deps/src/$dir" ] && return 0
+  mkdir -p "$deps/src"
+  local versions=()
+  v=$(dpkg-query -W -f='${source:Version}' "$binary" 2>/dev/null || true)
+  [ -n "$v" ] && versions+=("$v")
+  mapfile -t -O ${#versions[@]} versions < <(apt-cache "${apt_opts[@]}" showsrc "$src" |
+    sed -n 's/^Version: //p' | sort -u | sort -r -V)
+  for v in "${versions[@]}"; do
+    if (cd "$deps/src" && apt-get "${apt_opts[@]}" source -qq --download-only "$src=$v" >/dev/null 2>&1); then
+      echo "== $src $v from the host's package sources"
+      (cd "$deps/src" && dpkg-source --no-check -x "${src}_${v#*:}.dsc" "$dir" >/dev/null)
+      return 0
+    fi
+  done
+  echo "web.sh: no version of the source package $src could be downloaded" >&2
+  return 1
+}
+
+build_deps() {
+  local prefix=$deps/prefix
+  [ -f "$prefix/lib/libpng.a" ] && [ -f "$prefix/lib/libz.a" ] && return 0
+  apt_private
+  source_package zlib zlib1g zlib
+  source_package libpng1.6 libpng16-16 libpng
+  mkdir -p "$prefix/include" "$prefix/lib" "$deps/obj/zlib" "$deps/obj/libpng"
+  local cflags=(-O2 -msimd128) f
+  echo "== zlib with emcc"
+  for f in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
+    emcc "${cflags[@]}" -DZ_HAVE_UNISTD_H -c "$deps/src/zlib/$f.c" -o "$deps/obj/zlib/$f.o"
+  done
+  emar rcs "$prefix/lib/libz.a" "$deps"/obj/zlib/*.o
+  cp "$deps/src/zlib/zlib.h" "$deps/src/zlib/zconf.h" "$prefix/include/"
+  echo "== libpng with emcc"
+  cp "$deps/src/libpng/scripts/pnglibconf.h.prebuilt" "$deps/src/libpng/pnglibconf.h"
+  for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
+    emcc "${cflags[@]}" -I"$prefix/include" -c "$deps/src/libpng/$f.c" -o "$deps/obj/libpng/$f.o"
+  done
+  emar rcs "$prefix/lib/libpng.a" "$deps"/obj/libpng/*.o
+  cp "$deps/src/libpng/png.h" "$deps/src/libpng/pngconf.h" "$deps/src/libpng/pnglibconf.h" "$prefix/include/"
+}
+
+build() {
+  setup
+  # Debian's emcc finds Debian's acorn only through NODE_PATH when another Node.js is installed.
+  export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+  build_deps
+  echo "== data/ and the icon (native asset generator in $native)"
+  [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$native" -j"$(nproc)" --target mokurin-assets
+  echo "== the game with emcc"
+  emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DMOKURIN_WEB_DEPS="$deps/prefix" \
+    -DMOKURIN_WEB_DATA="$native/data" -DMOKURIN_WEB_OUT="$out" ${MOKURIN_WEB_CMAKE_FLAGS:-} >/dev/null
+  cmake --build "$out/cmake" -j"$(nproc)"
+  cp web/index.html web/page.js web/audio_worklet.js "$out/"
+  cp "$native/share/mokurin.png" "$out/favicon.png"
+  echo "== build-web/ is ready: $(du -sh --exclude=deps --exclude=cmake "$out" | cut -f1)"
+}
+
+case ${1:-build} in
+  setup) setup ;;
+  build) build ;;
+  serve)
+    build
+    echo "== http://127.0.0.1:${PORT:-8080}/ (Ctrl-C stops)"
+    exec node web/serve.mjs "$out" "${PORT:-8080}"
+    ;;
+  *)
+    echo "usage: bash scripts/web.sh [build|serve|setup]" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,72 @@
+// The game in the browser. The page calls back once per display refresh; the 60 Hz grid decides
+// which callbacks run a frame, so the game keeps its speed on any display. The frames are the
+// desktop's own: the same start-up, frame and shut-down that WinMain runs in its loop.
+//
+// With ?step in the page's address the program runs as the replay runner does instead (headless
+// keyboard and sound, a seed and a key script from the address), one frame at a time at the
+// page's request, writing the same trace line per frame (see web/step.cpp).
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/backend.h"
+#include "app/winmain.h"
+#include "audio/output_web.h"
+#include "gfx/pacer.h"
+#include "web/step.h"
+
+namespace {
+gfx::FrameGrid g_grid;
+std::vector<float> g_frame_ms;  // time each frame took, for the page's measurements
+
+void game_ended(int code) {
+  EM_ASM(
+      {
+        if (Module.onGameEnd) Module.onGameEnd($0);
+      },
+      code);
+}
+
+EM_BOOL on_animation_frame(double now_ms, void*) {
+  audio::pump_web_output();
+  if (!g_grid.due(static_cast<std::int64_t>(now_ms * 1e6))) return EM_TRUE;
+  const double t0 = emscripten_get_now();
+  const bool go_on = winmain::frame();
+  if (g_frame_ms.size() < 100'000) g_frame_ms.push_back(static_cast<float>(emscripten_get_now() - t0));
+  if (go_on) return EM_TRUE;
+  game_ended(winmain::shut_down());
+  return EM_FALSE;
+}
+}  // namespace
+
+// How long the game's frames took, in milliseconds: the median of the last n (0: of all).
+extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frame_ms_median(int n) {
+  if (g_frame_ms.empty()) return 0;
+  const std::size_t count =
+      n > 0 ? std::min<std::size_t>(static_cast<std::size_t>(n), g_frame_ms.size()) : g_frame_ms.size();
+  std::vector<float> last(g_frame_ms.end() - static_cast<std::ptrdiff_t>(count), g_frame_ms.end());
+  std::nth_element(last.begin(), last.begin() + static_cast<std::ptrdiff_t>(count / 2), last.end());
+  return last[count / 2];
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int mokurin_frames_run() { return static_cast<int>(g_frame_ms.size()); }
+extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frames_missed() { return static_cast<double>(g_grid.missed()); }
+
+int main() {
+  if (EM_ASM_INT({ return Module.stepMode ? 1 : 0; })) return web_step::start() ? 0 : 2;
+  backend::select(backend::Kind::real);
+  switch (winmain::start_up(nullptr, 1)) {
+    case winmain::Start::failed:
+      game_ended(0);
+      return 0;
+    case winmain::Start::stop:
+      game_ended(winmain::shut_down());
+      return 0;
+    case winmain::Start::run:
+      break;
+  }
+  emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
+  return 0;  // the page's callbacks go on
+}

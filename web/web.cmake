@@ -1,0 +1,44 @@
+# The browser build, made by scripts/web.sh with Debian's emcc: the game's layers with the web
+# backend files in place of the SDL ones, libpng and zlib built from Debian's sources, and data/
+# packed beside the program.
+set(MOKURIN_WEB_DEPS "" CACHE PATH "Prefix with libpng and zlib built by emcc")
+set(MOKURIN_WEB_DATA "" CACHE PATH "The generated data/ folder to pack")
+set(MOKURIN_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where mokurin.js, .wasm and .data go")
+set(MOKURIN_BACKEND web)
+set(MOKURIN_BACKEND_LIBS "")
+
+# SIMD for the fast rasterizer; exceptions because std::thread throws where there are no threads.
+# Built for size, but the rasterizer, which draws every frame, for speed (see gfx/).
+set(MOKURIN_WEB_FLAGS -msimd128 -msse2 -fwasm-exceptions)
+add_compile_options(${MOKURIN_WEB_FLAGS} -Wno-dollar-in-identifier-extension)
+add_link_options(${MOKURIN_WEB_FLAGS} $<$<CONFIG:Release>:-O3> $<$<CONFIG:MinSizeRel>:-Os>)
+
+# No threads in the page (they would need cross-origin isolation headers): the atlases decode in
+# turn on the page's thread. libpng and zlib come from scripts/web.sh.
+add_library(Threads::Threads INTERFACE IMPORTED)
+add_library(ZLIB::ZLIB STATIC IMPORTED)
+set_target_properties(ZLIB::ZLIB PROPERTIES IMPORTED_LOCATION ${MOKURIN_WEB_DEPS}/lib/libz.a
+  INTERFACE_INCLUDE_DIRECTORIES ${MOKURIN_WEB_DEPS}/include)
+add_library(PNG::PNG STATIC IMPORTED)
+set_target_properties(PNG::PNG PROPERTIES IMPORTED_LOCATION ${MOKURIN_WEB_DEPS}/lib/libpng.a
+  INTERFACE_INCLUDE_DIRECTORIES ${MOKURIN_WEB_DEPS}/include INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
+
+add_subdirectory(third_party/speexdsp)
+add_subdirectory(platform)
+add_subdirectory(gfx)
+add_subdirectory(audio)
+add_subdirectory(game)
+add_subdirectory(render)
+add_subdirectory(app)
+set_source_files_properties(gfx/raster.cpp DIRECTORY gfx PROPERTIES COMPILE_OPTIONS -O3)
+
+# The page's program: the frame loop on animation frames, and step mode with the replay runner's
+# key scripts and trace.
+add_executable(mokurin web/main.cpp web/step.cpp tools/replay/key_script.cpp tools/replay/trace.cpp)
+target_link_libraries(mokurin PRIVATE mokurin_app)
+set_target_properties(mokurin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MOKURIN_WEB_OUT})
+target_link_options(mokurin PRIVATE
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
+  "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
+set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)
