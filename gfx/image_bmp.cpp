@@ -2,8 +2,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace gfx {
@@ -20,8 +18,12 @@ bool read_bmp_own(const std::string& path, int max_w, int max_h, Image* out, std
     if (error) *error = path + ": " + why;
     return false;
   };
-  std::ifstream f(path, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> b;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    unsigned char chunk[1 << 16];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) b.insert(b.end(), chunk, chunk + n);
+    std::fclose(f);
+  }
   if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return fail("not a BMP file");
   const std::uint32_t offset = le(b, 10, 4), dib = le(b, 14, 4);
   if (dib < 40 || 14u + dib > b.size()) return fail("unsupported BMP header");

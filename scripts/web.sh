@@ -121,7 +121,7 @@ build() {
   [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build "$native" -j"$(nproc)" --target mokurin-assets
   echo "== the game with emcc"
-  emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release -DMOKURIN_WEB_DEPS="$deps/prefix" \
+  emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DMOKURIN_WEB_DEPS="$deps/prefix" \
     -DMOKURIN_WEB_DATA="$native/data" -DMOKURIN_WEB_OUT="$out" ${MOKURIN_WEB_CMAKE_FLAGS:-} >/dev/null
   cmake --build "$out/cmake" -j"$(nproc)"
   cp web/index.html web/page.js web/audio_worklet.js "$out/"

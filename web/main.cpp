@@ -9,12 +9,14 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "app/winmain.h"
 #include "audio/output_web.h"
 #include "gfx/pacer.h"
+#include "tools/replay/trace.h"
 #include "web/step.h"
 
 namespace {
@@ -53,6 +55,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frame_ms_median(int n) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE int mokurin_frames_run() { return static_cast<int>(g_frame_ms.size()); }
 extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frames_missed() { return static_cast<double>(g_grid.missed()); }
+
+// The game's state as it stands, as a trace line (without the frame's cues): what the live tests
+// look at.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_state() {
+  static std::string line;
+  line.clear();
+  replay::write_trace_line(backend::hl::frames_presented(), {}, false, &line);
+  return line.c_str();
+}
 
 int main() {
   if (EM_ASM_INT({ return Module.stepMode ? 1 : 0; })) return web_step::start() ? 0 : 2;

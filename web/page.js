@@ -179,6 +179,7 @@ window.mokurin = {
   frameMsMedian: (n) => Module._mokurin_frame_ms_median(n || 0),
   framesRun: () => Module._mokurin_frames_run(),
   framesMissed: () => Module._mokurin_frames_missed(),
+  state: () => JSON.parse(UTF8ToString(Module._mokurin_state())),
   step: (n) => UTF8ToString(Module._mokurin_step(n)),
   stepShow: () => Module._mokurin_step_show(),
 };

@@ -50,7 +50,7 @@ std::string page_string(const char* name) {
   char* s = reinterpret_cast<char*>(EM_ASM_INT(
       {
         const v = Module[UTF8ToString($0)];
-        return v == = undefined ? 0 : allocateUTF8(String(v));
+        return v == null ? 0 : allocateUTF8(String(v));
       },
       name));
   std::string out = s ? s : "";
