@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/win32.h"
 #include "gfx/d3d9.h"
+#include "platform/win32.h"
 
 namespace gfx {
 // Probes whether the video side is up (the Direct3D object needs it).

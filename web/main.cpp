@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
 #include "app/winmain.h"
 #include "audio/output_web.h"
 #include "gfx/pacer.h"
+#include "platform/backend.h"
 #include "tools/replay/trace.h"
 #include "web/step.h"
 

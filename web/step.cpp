@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/win32.h"
 #include "app/winmain.h"
 #include "audio/sound.h"
 #include "gfx/device.h"
 #include "gfx/output.h"
+#include "platform/backend.h"
+#include "platform/win32.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/trace.h"
 
