@@ -62,12 +62,15 @@ void push_pointer(bool down, double x, double y, long long id) {
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* k, void*) {
   const int vk = vk_from_code(k->code);
   const bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  bool repeat = false;
   if (down) {
-    g_held.insert(k->code);
+    // Only the first press of a held key counts; one still held from before a blur, which was let
+    // go then, is pressed anew.
+    repeat = !g_held.insert(k->code).second;
   } else if (g_held.erase(k->code) == 0) {
     return vk != 0;  // released after a blur already let it go
   }
-  push_key(vk, down, down && k->repeat);
+  push_key(vk, down, repeat);
   // The game's keys must not scroll the page or press its buttons; other keys keep their use.
   return vk != 0;
 }

@@ -16,6 +16,8 @@
 #include "audio/output_web.h"
 #include "gfx/pacer.h"
 #include "platform/backend.h"
+#include "platform/win32.h"
+#include "tools/replay/key_script.h"
 #include "tools/replay/trace.h"
 #include "web/step.h"
 
@@ -56,12 +58,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frame_ms_median(int n) {
 extern "C" EMSCRIPTEN_KEEPALIVE int mokurin_frames_run() { return static_cast<int>(g_frame_ms.size()); }
 extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frames_missed() { return static_cast<double>(g_grid.missed()); }
 
-// The game's state as it stands, as a trace line (without the frame's cues): what the live tests
-// look at.
+// The game's state as it stands, as a trace line without the frame's cues, and the keys the game
+// sees down ("down"): what the live tests look at.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_state() {
   static std::string line;
   line.clear();
   replay::write_trace_line(backend::hl::frames_presented(), {}, false, &line);
+  line.pop_back();  // the closing brace
+  line += ",\"down\":[";
+  const char* sep = "";
+  for (const replay::KeyName& k : replay::kKeys)
+    if (GetAsyncKeyState(k.vk) & 0x8000) {
+      line += sep + std::string("\"") + k.name + "\"";
+      sep = ",";
+    }
+  line += "]}";
   return line.c_str();
 }
 
