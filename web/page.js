@@ -180,6 +180,6 @@ window.mokurin = {
   framesRun: () => Module._mokurin_frames_run(),
   framesMissed: () => Module._mokurin_frames_missed(),
   state: () => JSON.parse(UTF8ToString(Module._mokurin_state())),
-  step: (n) => UTF8ToString(Module._mokurin_step(n)),
+  step: (n, all = false) => UTF8ToString(Module._mokurin_step(n, all ? 1 : 0)),
   stepShow: () => Module._mokurin_step_show(),
 };

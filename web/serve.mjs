@@ -1,7 +1,7 @@
 // Serves a folder on 127.0.0.1 with the types a browser wants (application/wasm for the .wasm):
 //   node web/serve.mjs DIR [PORT]     (PORT 0 picks a free one; the address is printed)
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve } from 'node:path';
 
 const types = {
@@ -22,8 +22,15 @@ export function serve(dir, port = 0) {
       return;
     }
     try {
+      // Revalidated at every load, answered "not modified" while the file stays the same.
+      const modified = new Date(Math.floor((await stat(file)).mtimeMs / 1000) * 1000).toUTCString();
+      const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'Last-Modified': modified };
+      if (req.headers['if-modified-since'] === modified) {
+        res.writeHead(304, headers).end();
+        return;
+      }
       const body = await readFile(file);
-      res.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' });
+      res.writeHead(200, headers);
       res.end(body);
     } catch {
       res.writeHead(404).end('not found');

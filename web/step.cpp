@@ -86,13 +86,14 @@ bool start() {
 
 }  // namespace web_step
 
-// Runs up to n frames; the last one is drawn into the back buffer. Returns their trace lines.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_step(int n) {
+// Runs up to n frames, and returns their trace lines. The last one is drawn into the back buffer,
+// and with all set every one is (what a frame costs with its pixels, for measurements).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_step(int n, int all) {
   using namespace web_step;
   g_lines.clear();
   for (int i = 0; i < n && g_running; ++i) {
-    g_raster_next = i + 1 == n - 1;  // set for the frame after the coming one; see on_present
-    if (i == 0) backend::hl::set_raster(n == 1);
+    g_raster_next = all || i + 1 == n - 1;  // for the frame after the coming one; see on_present
+    if (i == 0) backend::hl::set_raster(all || n == 1);
     if (!winmain::frame()) {
       winmain::shut_down();
       g_running = false;

@@ -1,0 +1,90 @@
+// Figures of the browser build for BENCHMARKS.md (a measurement, not a test):
+//   node tests/web/bench.mjs SITE REPLAY DATA_DIR [RUNS=5] [AUDIO_SECONDS=60]
+// Sizes; page load to first picture with a cold and a warm browser; milliseconds per frame of a
+// whole round with its pixels, in the page (step mode) against the replay runner (--raster), runs
+// interleaved; the live page's frames; the audio lead and the underruns over a minute of play.
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from 'node:fs';
+import { tmpdir, loadavg } from 'node:os';
+import { join, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { openSite } from './browser.mjs';
+
+const [site, replay, dataDir, runsArg, secondsArg] = process.argv.slice(2);
+const runs = Number(runsArg || 5), seconds = Number(secondsArg || 60);
+const here = dirname(fileURLToPath(import.meta.url));
+const keysFile = join(here, 'round.keys');
+const keys = readFileSync(keysFile, 'utf8');
+const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
+const fmt = (a, d = 1) => `median ${median(a).toFixed(d)} (${a.map((x) => x.toFixed(d)).join(' / ')})`;
+console.log(`load average at start: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
+
+const kb = (f) => statSync(join(site, f)).size / 1024;
+const files = readdirSync(site).filter((f) => statSync(join(site, f)).isFile());
+console.log(`wasm ${kb('mokurin.wasm').toFixed(0)} KiB; js ${kb('mokurin.js').toFixed(0)} KiB; data ${(kb('mokurin.data') / 1024).toFixed(2)} MiB`);
+console.log(`total download ${(files.reduce((s, f) => s + kb(f), 0) / 1024).toFixed(2)} MiB (${files.join(', ')})`);
+
+// Page load to first picture: a new browser with an empty profile (cold), then reloads (warm).
+const cold = [], warm = [];
+for (let r = 0; r < runs; ++r) {
+  const profile = mkdtempSync(join(tmpdir(), 'mokurin-profile-'));
+  const web = await openSite(site, { userDataDir: profile });
+  const page = await web.newPage();
+  for (let k = 0; k < 3; ++k) {
+    await page.goto(web.base);
+    await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 30000 });
+    const ms = await page.evaluate(() => mokurin.firstPictureMs());
+    (k === 0 ? cold : warm).push(ms);
+  }
+  await web.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+console.log(`first picture after navigation, cold browser: ${fmt(cold, 0)} ms`);
+console.log(`first picture after navigation, warm browser: ${fmt(warm, 0)} ms`);
+
+// A whole round with every frame's pixels: page (step mode) against the replay runner.
+const frames = 4300;
+const nativeMs = [], webMs = [];
+const web = await openSite(site);
+for (let r = 0; r < runs; ++r) {
+  const t = (n) => {
+    const t0 = process.hrtime.bigint();
+    execFileSync(replay, ['--frames', String(n), '--seed', '7', '--keys', keysFile, '--dir', dataDir, '--raster']);
+    return Number(process.hrtime.bigint() - t0) / 1e6;
+  };
+  const startOnly = t(1);
+  nativeMs.push((t(frames) - startOnly) / (frames - 1));
+  const page = await web.newPage();
+  await page.goto(`${web.base}?step&seed=7&keys=${encodeURIComponent(keys)}`);
+  await page.waitForFunction(() => typeof Module !== 'undefined' && Module.calledRun, null, { timeout: 60000 });
+  const ms = await page.evaluate((n) => {
+    mokurin.step(1, true);
+    const t0 = performance.now();
+    mokurin.step(n - 1, true);
+    return (performance.now() - t0) / (n - 1);
+  }, frames);
+  webMs.push(ms);
+  await page.close();
+}
+const ratios = webMs.map((w, i) => w / nativeMs[i]);
+console.log(`ms per frame with pixels, page: ${fmt(webMs, 3)}`);
+console.log(`ms per frame with pixels, native: ${fmt(nativeMs, 3)}`);
+console.log(`page / native: ${fmt(ratios, 2)}`);
+
+// A minute of live play: frames, sound lead and underruns.
+const page = await web.newPage();
+await page.goto(web.base);
+await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 30000 });
+await page.keyboard.press('Enter');
+const end = Date.now() + seconds * 1000;
+for (let k = 0; Date.now() < end; ++k) {
+  await page.waitForTimeout(1000);
+  await page.keyboard.press(`Digit${(k % 4) + 1}`);
+  if (k % 70 === 69) await page.keyboard.press('Enter'); // a new round after the result sheet
+}
+const live = await page.evaluate(() => ({ a: mokurin.audio(), ms: mokurin.frameMsMedian(0), run: mokurin.framesRun(), missed: mokurin.framesMissed() }));
+console.log(`live page, ${seconds} s: ${live.run} frames, median ${live.ms.toFixed(3)} ms of work per frame, ${live.missed} grid ticks missed`);
+console.log(`audio (${live.a.mode}): lead ${live.a.leadMs.toFixed(1)} ms mean queued at top-up (target ${live.a.targetLeadMs.toFixed(1)} ms, context base latency ${live.a.baseLatencyMs.toFixed(1)} ms); ` +
+  `${live.a.starved} quanta of 128 frames found the queue empty, ${live.a.late} times the page topped up late, in ${(live.a.playedFrames / 44100).toFixed(1)} s played`);
+await web.close();
+console.log(`load average at end: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
