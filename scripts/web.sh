@@ -34,8 +34,9 @@ setup() {
     DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
   fi
   # The browser tests' driver, at the version the lock file names, inside the project.
-  if [ ! -d tests/web/node_modules/playwright-core ] ||
-    ! cmp -s tests/web/package-lock.json tests/web/node_modules/.package-lock.json 2>/dev/null; then
+  if ! node -e 'const fs = require("fs"), lock = require("./tests/web/package-lock.json");
+      const have = JSON.parse(fs.readFileSync("tests/web/node_modules/playwright-core/package.json"));
+      process.exit(have.version === lock.packages["node_modules/playwright-core"].version ? 0 : 1)' 2>/dev/null; then
     (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
   fi
 }
