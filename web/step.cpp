@@ -12,6 +12,7 @@
 #include "gfx/output.h"
 #include "platform/backend.h"
 #include "platform/win32.h"
+#include "platform/window_backend.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/trace.h"
 
@@ -63,7 +64,7 @@ std::string page_string(const char* name) {
 bool start() {
   std::string error;
   if (!replay::parse_key_script(page_string("stepKeys"), "keys", &g_script, &error)) {
-    win::message_box_utf8(error, "step mode");
+    window_backend::message_box("step mode", error);
     return false;
   }
   backend::select(backend::Kind::headless);

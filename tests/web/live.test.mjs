@@ -28,6 +28,17 @@ try {
   await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 30000 });
   t.ok(true, 'the first picture appears');
   t.ok((await page.title()).includes('もくりん'), `the window title is the page's title (${await page.title()})`);
+  // Letterboxed 4:3, as large as the page allows, whatever the page's shape.
+  for (const [w, h] of [[900, 400], [500, 800], [800, 600]]) {
+    await page.setViewportSize({ width: w, height: h });
+    const r = await page.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { x: b.x, y: b.y, w: b.width, h: b.height };
+    });
+    const fits = Math.abs(r.w * 3 - r.h * 4) < 2 && (Math.abs(r.w - w) < 1 || Math.abs(r.h - h) < 1) &&
+      Math.abs(r.x * 2 + r.w - w) < 1 && Math.abs(r.y * 2 + r.h - h) < 1;
+    t.ok(fits, `the picture is letterboxed 4:3 in a ${w} x ${h} page (${r.w.toFixed(1)} x ${r.h.toFixed(1)} at ${r.x.toFixed(1)}, ${r.y.toFixed(1)})`);
+  }
   const menu = await until((s) => s.frame > 30, 5000);
   t.ok(!menu.Game_Start_Flg, 'the title menu waits for the player');
 
@@ -71,6 +82,13 @@ try {
   const pulled = await fallback.evaluate(() => mokurin.audio());
   t.ok(pulled.mode === 'script-processor' && pulled.playedFrames > 0 && pulled.peak > 0.01,
     `the ScriptProcessor fallback plays the game's sound (${pulled.mode}, peak ${pulled.peak.toFixed(3)})`);
+
+  // The game's messages show in the page, not only in a console: a key script that does not parse.
+  const broken = await web.newPage();
+  await broken.goto(`${web.base}?step&keys=${encodeURIComponent('10 Enter sideways\n')}`);
+  await broken.waitForFunction(() => !document.getElementById('message').hidden, null, { timeout: 30000 });
+  const message = await broken.evaluate(() => document.getElementById('message').textContent);
+  t.ok(/keys:1/.test(message), `the game's message shows in the page (${message.trim()})`);
 } finally {
   t.ok(web.problems.length === 0, `no page errors${web.problems.length ? ': ' + web.problems.join('; ') : ''}`);
   await web.close();
