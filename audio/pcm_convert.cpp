@@ -1,7 +1,6 @@
 #include "audio/pcm_convert.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -49,13 +48,13 @@ std::int16_t from_float(double x) {
 std::int16_t sample(const BYTE* p, const SampleLayout& l) {
   if (l.type == SampleType::ieee_float) {
     if (l.bits == 32) {
-      std::uint32_t u;
-      std::memcpy(&u, p, 4);
-      return from_float(std::bit_cast<float>(u));
+      float f;  // little-endian IEEE, as the file stores it (no std::bit_cast in the browser's C++ library)
+      std::memcpy(&f, p, 4);
+      return from_float(f);
     }
-    std::uint64_t u;
-    std::memcpy(&u, p, 8);
-    return from_float(std::bit_cast<double>(u));
+    double d;
+    std::memcpy(&d, p, 8);
+    return from_float(d);
   }
   switch (l.bits) {
     case 8:

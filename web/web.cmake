@@ -38,7 +38,7 @@ add_executable(mokurin web/main.cpp web/step.cpp tools/replay/key_script.cpp too
 target_link_libraries(mokurin PRIVATE mokurin_app)
 set_target_properties(mokurin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MOKURIN_WEB_OUT})
 target_link_options(mokurin PRIVATE
-  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
 set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)

@@ -28,7 +28,7 @@ export async function openSite(site, { args = [], userDataDir = null } = {}) {
     context = await chromium.launchPersistentContext(userDataDir, { ...opts, viewport: { width: 800, height: 600 } });
   } else {
     browser = await chromium.launch(opts);
-    context = await browser.newContext({ viewport: { width: 800, height: 600 } });
+    context = await browser.newContext({ viewport: { width: 800, height: 600 }, hasTouch: true });
   }
   const problems = [];
   const watch = (page) => {

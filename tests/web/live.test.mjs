@@ -83,6 +83,36 @@ try {
   t.ok(pulled.mode === 'script-processor' && pulled.playedFrames > 0 && pulled.peak > 0.01,
     `the ScriptProcessor fallback plays the game's sound (${pulled.mode}, peak ${pulled.peak.toFixed(3)})`);
 
+  // Clicks and taps: the menu line clicked starts a round, the clock tapped pauses it.
+  const pointer = await web.newPage();
+  await pointer.setViewportSize({ width: 900, height: 500 }); // bars at the sides
+  await pointer.goto(web.base);
+  await pointer.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 30000 });
+  const at = async (sx, sy) => {
+    const r = await pointer.evaluate(() => {
+      const b = document.getElementById('canvas').getBoundingClientRect();
+      return { x: b.x, y: b.y, w: b.width };
+    });
+    return [r.x + (sx * r.w) / 640, r.y + (sy * r.w) / 640];
+  };
+  const pointerState = () => pointer.evaluate(() => mokurin.state());
+  const pointerUntil = async (test, ms) => {
+    const end = Date.now() + ms;
+    for (;;) {
+      const s = await pointerState();
+      if (test(s) || Date.now() > end) return s;
+      await pointer.waitForTimeout(20);
+    }
+  };
+  await pointerUntil((s) => s.frame > 30, 5000);
+  await pointer.mouse.click(...(await at(574, 296))); // the message line
+  const clicked = await pointerUntil((s) => s.Game_Start_Flg, 1000);
+  t.ok(clicked.Game_Start_Flg, 'a click on the menu line starts the countdown');
+  await pointerUntil((s) => s.Game_Now_Flg, 8000);
+  await pointer.touchscreen.tap(...(await at(575, 102))); // the clock
+  const tapped = await pointerUntil((s) => s.Game_Stop_Flg, 1000);
+  t.ok(tapped.Game_Stop_Flg, 'a tap on the clock pauses the round');
+
   // The game's messages show in the page, not only in a console: a key script that does not parse.
   const broken = await web.newPage();
   await broken.goto(`${web.base}?step&keys=${encodeURIComponent('10 Enter sideways\n')}`);
