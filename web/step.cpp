@@ -11,7 +11,7 @@
 #include "gfx/device.h"
 #include "gfx/output.h"
 #include "platform/backend.h"
-#include "platform/win32.h"
+#include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
 #include "tools/replay/key_script.h"
 #include "tools/replay/trace.h"
