@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/file_open.h"
 #include "platform/paths.h"
 
 struct MmioFile {
@@ -59,13 +60,8 @@ DWORD le32(const unsigned char* p) {
 HMMIO mmioOpenA(const char* name, MMIOINFO* info, DWORD flags) {
   if (!name || info || flags != (MMIO_READ | MMIO_ALLOCBUF)) return nullptr;
   const std::string path = paths::resolve(name);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = files::open_regular(path, nullptr);
   if (!f) return nullptr;
-  struct stat st {};
-  if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
-    std::fclose(f);
-    return nullptr;
-  }
   auto* h = new MmioFile;
   h->file = f;
   h->buffer.resize(MMIO_DEFAULTBUFFER);

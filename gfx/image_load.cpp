@@ -8,18 +8,13 @@
 #include <cstring>
 #include <memory>
 
-#include "gfx/image_bmp.h"
+#include "platform/file_open.h"
 
 namespace gfx {
-
-int keep_side_of(int file_side, int max_side) {
-  const int cap = max_side > 0 ? max_side : kMaxImageSide;
-  return std::min(file_side, cap);
-}
-
 namespace {
 
-constexpr int kMaxSide = kMaxImageSide;
+constexpr int kMaxSide = 1 << 15;                         // beyond this nothing the game draws could come from the file
+constexpr unsigned long long kMaxInflate = 256ull << 20;  // bytes of rows inflated for one picture
 
 struct FileCloser {
   void operator()(std::FILE* f) const {
@@ -27,7 +22,10 @@ struct FileCloser {
   }
 };
 
-int keep(int file_side, int max_side) { return keep_side_of(file_side, max_side); }
+int keep(int file_side, int max_side) {
+  int cap = max_side > 0 ? max_side : kMaxSide;
+  return std::min(file_side, cap);
+}
 
 struct PngError {
   char message[160];
@@ -46,8 +44,6 @@ struct PngReader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   std::vector<png_byte> row;
-  std::vector<png_bytep> rows;
-  std::vector<png_byte> whole;
   ~PngReader() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
@@ -77,33 +73,36 @@ bool read_png(std::FILE* f, int max_w, int max_h, Image* out, PngReader& r, PngE
   out->file_height = static_cast<int>(h);
   out->width = keep(static_cast<int>(w), max_w);
   out->height = keep(static_cast<int>(h), max_h);
-  out->texels.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0u);
+  // Rows come one after the other from one compressed stream: every row up to the last one kept
+  // is inflated whole, and an interlaced picture is inflated whole in any case. Bound that work.
   const size_t row_bytes = static_cast<size_t>(w) * 4u;
-  if (passes > 1) {
-    // Interlaced images need every row at once; refuse the ones too big for that.
-    if (static_cast<unsigned long long>(row_bytes) * h > (256ull << 20)) {
-      std::snprintf(err.message, sizeof err.message, "interlaced PNG too large (%ux%u)", w, h);
-      return false;
-    }
-    r.whole.resize(row_bytes * h);
-    r.rows.resize(h);
-    for (png_uint_32 y = 0; y < h; ++y) r.rows[y] = r.whole.data() + row_bytes * y;
-    png_read_image(r.png, r.rows.data());
-    for (int y = 0; y < out->height; ++y)
-      std::memcpy(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)],
-                  r.rows[static_cast<size_t>(y)], static_cast<size_t>(out->width) * 4u);
-  } else {
-    // Only the rows the texture keeps are decoded; straight into place when they are kept whole.
-    if (out->width == static_cast<int>(w)) {
-      for (int y = 0; y < out->height; ++y)
-        png_read_row(r.png, reinterpret_cast<png_bytep>(&out->texels[static_cast<size_t>(y) * w]), nullptr);
-      return true;
-    }
-    r.row.resize(row_bytes);
-    for (int y = 0; y < out->height; ++y) {
+  const unsigned long long rows_read = passes > 1 ? h : static_cast<png_uint_32>(out->height);
+  if (w > static_cast<png_uint_32>(kMaxSide) || row_bytes * rows_read > kMaxInflate) {
+    std::snprintf(err.message, sizeof err.message, "PNG too large to read (%u x %u%s)", w, h,
+                  passes > 1 ? ", interlaced" : "");
+    return false;
+  }
+  out->texels.assign(static_cast<size_t>(out->width) * static_cast<size_t>(out->height), 0u);
+  const size_t kept_bytes = static_cast<size_t>(out->width) * 4u;
+  auto kept_row = [&](png_uint_32 y) {
+    return reinterpret_cast<png_bytep>(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)]);
+  };
+  const png_uint_32 kept_h = static_cast<png_uint_32>(out->height);
+  if (passes == 1 && out->width == static_cast<int>(w)) {
+    // Rows kept whole are decoded straight into place.
+    for (png_uint_32 y = 0; y < kept_h; ++y) png_read_row(r.png, kept_row(y), nullptr);
+    return true;
+  }
+  r.row.resize(row_bytes);
+  for (int pass = 0; pass < passes; ++pass) {
+    // Each pass adds its pixels to what the earlier passes left in the row; only the kept part
+    // of each row is held between passes. The last pass stops at the last kept row.
+    const png_uint_32 rows = pass == passes - 1 ? kept_h : h;
+    for (png_uint_32 y = 0; y < rows; ++y) {
+      const bool kept = y < kept_h;
+      if (kept && passes > 1) std::memcpy(r.row.data(), kept_row(y), kept_bytes);
       png_read_row(r.png, r.row.data(), nullptr);
-      std::memcpy(&out->texels[static_cast<size_t>(y) * static_cast<size_t>(out->width)], r.row.data(),
-                  static_cast<size_t>(out->width) * 4u);
+      if (kept) std::memcpy(kept_row(y), r.row.data(), kept_bytes);
     }
   }
   return true;
@@ -112,9 +111,10 @@ bool read_png(std::FILE* f, int max_w, int max_h, Image* out, PngReader& r, PngE
 }  // namespace
 
 bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
   if (!f) {
-    if (error) *error = "cannot open " + path;
+    if (error) *error = "cannot open " + path + ": " + why;
     return false;
   }
   unsigned char sig[8] = {};
@@ -139,67 +139,6 @@ bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::
 }
 
 namespace {
-std::uint32_t read_le(const unsigned char* p, int n) {
-  std::uint32_t v = 0;
-  for (int i = n - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
-// SDL's reader believes the header's size; look first, so that a file claiming a huge picture
-// (or far more pixels than it holds) is refused before anything is allocated for it.
-bool bmp_header_sane(const std::string& path, std::string* why) {
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-  unsigned char h[54] = {};
-  const size_t n = f ? std::fread(h, 1, sizeof h, f.get()) : 0;
-  if (n < 26 || h[0] != 'B' || h[1] != 'M') {
-    *why = "not a BMP file";
-    return false;
-  }
-  std::fseek(f.get(), 0, SEEK_END);
-  const long file_size = std::ftell(f.get());
-  const std::uint32_t offset = read_le(h + 10, 4), dib = read_le(h + 14, 4);
-  long long w = 0, ht = 0, bpp = 0, compression = 0;
-  if (dib == 12) {
-    w = read_le(h + 18, 2);
-    ht = read_le(h + 20, 2);
-    bpp = read_le(h + 24, 2);
-  } else {
-    if (n < 34) {
-      *why = "truncated BMP header";
-      return false;
-    }
-    w = static_cast<std::int32_t>(read_le(h + 18, 4));
-    ht = static_cast<std::int32_t>(read_le(h + 22, 4));
-    bpp = read_le(h + 28, 2);
-    compression = read_le(h + 30, 4);
-  }
-  if (ht < 0) ht = -ht;
-  if (w <= 0 || ht <= 0 || w > kMaxSide || ht > kMaxSide || w * ht > (1ll << 25)) {
-    *why = "BMP size " + std::to_string(w) + " x " + std::to_string(ht) + " is not acceptable";
-    return false;
-  }
-  if (compression == 0 || compression == 3) {
-    const long long stride = ((w * bpp + 31) / 32) * 4;
-    if (bpp <= 0 || offset > static_cast<std::uint64_t>(file_size) ||
-        stride * ht > file_size - static_cast<long long>(offset)) {
-      *why = "BMP file is shorter than its picture";
-      return false;
-    }
-  }
-  return true;
-}
-}  // namespace
-
-bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
-  std::string why;
-  if (!bmp_header_sane(path, &why)) {
-    if (error) *error = path + ": " + why;
-    return false;
-  }
-  return read_bmp(path, max_w, max_h, out, error);
-}
-
-namespace {
 std::atomic<int> g_decoded{0};
 }  // namespace
 
@@ -207,9 +146,10 @@ int images_decoded() { return g_decoded.load(); }
 
 bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   ++g_decoded;
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  std::string why;
+  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
   if (!f) {
-    if (error) *error = "cannot open " + path;
+    if (error) *error = "cannot open " + path + ": " + why;
     return false;
   }
   unsigned char head[2] = {};

@@ -1,4 +1,4 @@
-// Decoding of the texture files (PNG through libpng, BMP through SDL's reader) into 0xAARRGGBB
+// Decoding of the texture files (PNG through libpng, BMP by our own reader) into 0xAARRGGBB
 // texels. Only the top-left max_w x max_h part is kept, so a huge image costs no more memory
 // than the texture it goes into.
 #pragma once
@@ -21,8 +21,4 @@ bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std
 int images_decoded();
 bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::string* error);
 bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::string* error);
-// Beyond this side nothing the game draws could come from a file.
-constexpr int kMaxImageSide = 1 << 15;
-// How much of a file's side a texture keeps (max_side 0: all of it, up to the limit).
-int keep_side_of(int file_side, int max_side);
 }  // namespace gfx

@@ -13,7 +13,7 @@ declare -A allowed=(
   [render]="platform/ game/ render/ gfx/device.h gfx/d3d9.h"
   [app]="platform/ gfx/ audio/ game/ render/ app/"
 )
-sdl_files="platform/window_sdl.cpp platform/gamepad_sdl.cpp gfx/output_sdl.cpp audio/output_sdl.cpp gfx/image_bmp_sdl.cpp"
+sdl_files="platform/window_sdl.cpp platform/window_x11.cpp platform/gamepad_sdl.cpp gfx/output_sdl.cpp audio/output_sdl.cpp"
 
 bad=0
 for folder in "${!allowed[@]}"; do

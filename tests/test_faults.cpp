@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -123,6 +124,67 @@ std::string HugePng(bool interlaced) {
   return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", packed) + PngChunk("IEND", "");
 }
 
+// A well-formed, complete PNG of 1 048 576 x 2048 RGBA pixels, all zero: 8 GiB of rows in 8 MB.
+// Every row compresses alike after a full flush, so one row's bytes are repeated.
+std::string WidePng() {
+  constexpr std::uint32_t kW = 1u << 20, kH = 2048;
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  z_stream z{};
+  deflateInit(&z, 9);
+  const std::string row(std::size_t{kW} * 4 + 1, '\0');
+  std::string block(deflateBound(&z, static_cast<uLong>(row.size())) + 64, '\0');
+  auto pack = [&](int flush, std::string* out) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
+    z.avail_in = flush == Z_FINISH ? 0 : static_cast<uInt>(row.size());
+    z.next_out = reinterpret_cast<Bytef*>(block.data());
+    z.avail_out = static_cast<uInt>(block.size());
+    deflate(&z, flush);
+    out->assign(block.data(), block.size() - z.avail_out);
+  };
+  std::string first, again, end;
+  pack(Z_FULL_FLUSH, &first);  // with the stream's header
+  pack(Z_FULL_FLUSH, &again);
+  pack(Z_FINISH, &end);
+  deflateEnd(&z);
+  // The checksum of all the rows: zeros leave its low half at 1.
+  const unsigned long long total = static_cast<unsigned long long>(row.size()) * kH;
+  end.replace(end.size() - 4, 4, be32(static_cast<std::uint32_t>((total % 65521) << 16 | 1)));
+  std::string idat = first;
+  for (std::uint32_t y = 1; y < kH; ++y) idat += again;
+  idat += end;
+  const std::string ihdr = be32(kW) + be32(kH) + std::string{8, 6, 0, 0, 0};
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", ihdr) + PngChunk("IDAT", idat) + PngChunk("IEND", "");
+}
+
+// 84 bytes: an interlaced PNG claiming 8192 x 8192 with a few bytes of data.
+std::string InterlacedClaim() {
+  auto be32 = [](std::uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+                       static_cast<char>(v)};
+  };
+  const std::string rows(4000, '\0');
+  uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
+  std::string packed(packed_size, '\0');
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packed_size, reinterpret_cast<const Bytef*>(rows.data()),
+            static_cast<uLong>(rows.size()), 9);
+  packed.resize(packed_size);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", be32(8192) + be32(8192) + std::string{8, 6, 0, 0, 1}) +
+         PngChunk("IDAT", packed) + PngChunk("IEND", "");
+}
+
+// 120 bytes: a 4-bit run-length coded BMP claiming 5792 x 5792, whose runs end at once.
+std::string RunLengthClaim() {
+  std::string palette;
+  for (int i = 0; i < 16; ++i)
+    palette += std::string{static_cast<char>(i * 16), static_cast<char>(i * 16), static_cast<char>(i * 16), 0};
+  return "BM" + le32(120) + le32(0) + le32(118) + le32(40) + le32(5792) + le32(5792) + testkit::le16(1) +
+         testkit::le16(4) + le32(2) + le32(2) + le32(2835) + le32(2835) + le32(16) + le32(0) + palette +
+         std::string("\0\1", 2);
+}
+
 std::string HugeBmp() {
   return "BM" + le32(54) + le32(0) + le32(54) + le32(40) + le32(100000) + le32(100000) + testkit::le16(1) +
          testkit::le16(24) + le32(0) + le32(0) + std::string(16, '\0') + std::string(4096, '\x7f');
@@ -175,6 +237,9 @@ std::string CutInHalf(const std::string& f) {
 }
 std::string SoundInstead(const std::string&) { return Original("SE01.WAV"); }
 std::string PictureInstead(const std::string&) { return Original("Background.png"); }
+// Stand-ins for files that are not files: DataWith makes a FIFO or a folder in their place.
+std::string Fifo(const std::string&) { return ""; }
+std::string Folder(const std::string&) { return ""; }
 
 std::vector<Fault> Faults() {
   std::vector<Fault> out;
@@ -209,6 +274,17 @@ std::vector<Fault> Faults() {
                  Outcome::stops_message, "too large"});
   out.push_back({"data01bmpClaims100000Square", "data01.bmp", "BMP claiming 100000 x 100000",
                  [](const std::string&) { return HugeBmp(); }, Outcome::stops_message, "data/data01.bmp"});
+  out.push_back({"BackgroundpngInterlacedClaims8192SquareIn84Bytes", "Background.png",
+                 "interlaced PNG of 84 bytes claiming 8192 x 8192",
+                 [](const std::string&) { return InterlacedClaim(); }, Outcome::stops_message, "data/Background.png"});
+  out.push_back({"data01bmpRunLengthClaims5792SquareIn120Bytes", "data01.bmp",
+                 "4-bit run-length BMP of 120 bytes claiming 5792 x 5792",
+                 [](const std::string&) { return RunLengthClaim(); }, Outcome::runs, ""});
+  out.push_back({"Mokurin02pngValid1048576By2048", "Mokurin02.png", "valid 8 MB PNG of 1048576 x 2048",
+                 [](const std::string&) { return WidePng(); }, Outcome::stops_message, "too large"});
+  out.push_back({"Mokurin02pngIsAFifo", "Mokurin02.png", "a FIFO", Fifo, Outcome::stops_message, "a FIFO"});
+  out.push_back({"Mokurin03pngIsAFolder", "Mokurin03.png", "a folder", Folder, Outcome::stops_message, "a folder"});
+  out.push_back({"SE01WAVIsAFifo", "SE01.WAV", "a FIFO", Fifo, Outcome::runs_silent, "data\\SE01.WAV"});
   out.push_back({"data01bmpIsAPng", "data01.bmp", "a PNG picture under the BMP's name",
                  [](const std::string&) { return Original("Background.png"); }, Outcome::runs, ""});
   out.push_back({"SE06WAVDataClaims4GiB", "SE06.WAV", "data chunk claiming 4 GiB",
@@ -228,17 +304,25 @@ std::string DataWith(const Fault& f) {
     const std::string name = e.path().filename().string();
     if (name != f.file) std::filesystem::create_symlink(e.path(), dir + "/data/" + name);
   }
-  if (f.make) testkit::write_file(dir + "/data/" + f.file, f.make(f.file));
+  const std::string path = dir + "/data/" + f.file;
+  if (f.make == Fifo) {
+    EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+  } else if (f.make == Folder) {
+    std::filesystem::create_directory(path);
+  } else if (f.make) {
+    testkit::write_file(path, f.make(f.file));
+  }
   return dir;
 }
 
 // The whole game with all its files takes well under this (about 64 MB, some 300 MB under the
 // address sanitizer, whose shadow memory and quarantine count too); a broken file must not take
-// more. What the claims above would cost if believed is some 40 GB.
+// more. What the claims above would cost if believed is some 40 GB; a picture costs at most its
+// texture (16 MB for the largest) whatever it claims.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr long kMemoryCapKb = 1024 * 1024;
 #else
-constexpr long kMemoryCapKb = 256 * 1024;
+constexpr long kMemoryCapKb = 128 * 1024;
 #endif
 
 class BrokenFile : public ::testing::TestWithParam<Fault> {};

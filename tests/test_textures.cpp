@@ -1,7 +1,6 @@
 // Texture files into textures: exact size, picture at the top-left, magenta made transparent.
 #include <gtest/gtest.h>
 
-#include "gfx/image_bmp.h"
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/headless_device.h"
 
@@ -81,47 +80,3 @@ TEST_F(Textures, HugeDeclaredSizeCostsOnlyTheTexture) {
   EXPECT_EQ(load("huge.png", 2048, 2048), nullptr);
 }
 
-// The browser has no SDL and reads BMP files with our own reader: it must give SDL's texels.
-namespace {
-std::string le32(std::uint32_t v) {
-  return {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16), static_cast<char>(v >> 24)};
-}
-std::string le16(std::uint32_t v) { return {static_cast<char>(v), static_cast<char>(v >> 8)}; }
-// A BMP file with the given rows as stored (each padded to 4 bytes here) and palette entries.
-std::string bmp(std::int32_t w, std::int32_t h, int bpp, const std::string& palette, const std::string& rows) {
-  const std::uint32_t offset = 54 + static_cast<std::uint32_t>(palette.size());
-  return "BM" + le32(offset + static_cast<std::uint32_t>(rows.size())) + le32(0) + le32(offset) + le32(40) +
-         le32(static_cast<std::uint32_t>(w)) + le32(static_cast<std::uint32_t>(h)) + le16(1) +
-         le16(static_cast<std::uint32_t>(bpp)) + le32(0) + le32(static_cast<std::uint32_t>(rows.size())) + le32(2835) +
-         le32(2835) + le32(static_cast<std::uint32_t>(palette.size() / 4)) + le32(0) + palette + rows;
-}
-}  // namespace
-
-TEST_F(Textures, OwnBmpReaderGivesSdlsTexels) {
-  const std::string px24("\x01\x02\x03\x04\x05\x06\x07\x08\x09\0\0\0\x0a\x0b\x0c\x0d\x0e\x0f\xff\x00\xff\0\0\0", 24);
-  struct Case {
-    std::string name, bytes;
-    int max_w, max_h;
-  } cases[] = {
-      {"odd-width-24.bmp", bmp(3, 2, 24, "", px24), 0, 0},
-      {"top-down-24.bmp", bmp(3, -2, 24, "", px24), 0, 0},
-      {"cut-24.bmp", bmp(3, 2, 24, "", px24), 2, 1},
-      {"no-alpha-32.bmp", bmp(2, 1, 32, "", std::string("\x10\x20\x30\0\x40\x50\x60\0", 8)), 0, 0},
-      {"alpha-32.bmp", bmp(2, 1, 32, "", std::string("\x10\x20\x30\x80\x40\x50\x60\x00", 8)), 0, 0},
-      {"palette-8.bmp",
-       bmp(3, 2, 8, std::string("\x10\x20\x30\0\xff\x00\xff\0", 8), std::string("\0\1\0\0\1\1\0\0", 8)), 0, 0},
-      {"generated data01.bmp", testkit::read_file(std::string(MOKURIN_GENERATED_DATA) + "/data01.bmp"), 1024, 1024},
-  };
-  for (const Case& c : cases) {
-    const std::string path = dir_ + "/case.bmp";
-    testkit::write_file(path, c.bytes);
-    gfx::Image sdl, own;
-    std::string e1, e2;
-    ASSERT_TRUE(gfx::read_bmp(path, c.max_w, c.max_h, &sdl, &e1)) << c.name << ": " << e1;
-    ASSERT_TRUE(gfx::read_bmp_own(path, c.max_w, c.max_h, &own, &e2)) << c.name << ": " << e2;
-    EXPECT_EQ(own.width, sdl.width) << c.name;
-    EXPECT_EQ(own.height, sdl.height) << c.name;
-    EXPECT_EQ(own.file_width, sdl.file_width) << c.name;
-    EXPECT_TRUE(own.texels == sdl.texels) << c.name;
-  }
-}
