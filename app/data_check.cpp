@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gfx/device.h"
+#include "platform/utf8_shown.h"
 #include "platform/win32_hooks.h"
 
 bool ReportMissingData() {
@@ -18,7 +19,7 @@ bool ReportMissingData() {
     std::replace(name.begin(), name.end(), '\\', '/');
     text += "  " + name + "\n";
   }
-  text += "Looked in: " + std::string(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";
+  text += "Looked in: " + utf8::shown(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";
   win::message_box_utf8(text, "ERROR");
   return false;
 }

@@ -20,9 +20,13 @@ TEST(KeyScript, ParsesEventsCommentsAndBlankLines) {
 
 TEST(KeyScript, RejectsMalformedLinesNamingFileAndLine) {
   struct Case {
-    const char* text;
+    std::string text;
     const char* expect;
   } cases[] = {
+      // Bytes a message could not show are written out, so nothing after them is cut off.
+      {std::string("5 Ent\0er down\n", 14), "unknown key 'Ent\\x00er'"},
+      {"5 \xFF\x01 down\n", "unknown key '\\xFF\\x01'"},
+      {"5 \xE3\x81\x8F down\n", "unknown key '\xE3\x81\x8F'"},  // valid UTF-8 stays
       {"1 Enter down\nx Enter down\n", "keys.txt:2:"},
       {"0 Enter down\n", "keys.txt:1:"},
       {"5 Tab down\n", "unknown key"},
@@ -38,6 +42,24 @@ TEST(KeyScript, RejectsMalformedLinesNamingFileAndLine) {
     EXPECT_FALSE(replay::parse_key_script(c.text, "keys.txt", &s, &err)) << c.text;
     EXPECT_NE(err.find(c.expect), std::string::npos) << c.text << " -> " << err;
   }
+}
+
+TEST(KeyScript, AByteOrderMarkAtTheStartIsNotPartOfTheScript) {
+  KeyScript s;
+  std::string err;
+  ASSERT_TRUE(
+      replay::parse_key_script("\xEF\xBB\xBF"
+                               "10 Enter down\n12 Enter up\n",
+                               "keys.txt", &s, &err))
+      << err;
+  ASSERT_EQ(s.count(10), 1u);
+  EXPECT_TRUE(s[10][0].down);
+  // Anywhere else it is a stray word.
+  EXPECT_FALSE(
+      replay::parse_key_script("10 Enter down\n\xEF\xBB\xBF"
+                               "12 Enter up\n",
+                               "keys.txt", &s, &err));
+  EXPECT_NE(err.find("keys.txt:2:"), std::string::npos) << err;
 }
 
 TEST(KeyScript, RunnerRefusesABadScriptWithExitCode2AndRunsNothing) {

@@ -38,6 +38,17 @@ TEST(Shell, WithoutItsPicturesItSaysWhichFilesAndWhereThenExitsWithCode0) {
   EXPECT_EQ(r.err.find("still alive"), std::string::npos) << r.err;
 }
 
+TEST(Shell, AFolderNameThatIsNotUtf8IsShownWithItsBytesWrittenOut) {
+  ReplayArgs a;
+  a.frames = 30;
+  const std::string top = testkit::temp_dir();
+  a.dir = top + "/caf\xE9-\xE3\x82\x82";  // Latin-1 e acute, then a valid UTF-8 character
+  ASSERT_EQ(testkit::run_command("mkdir '" + a.dir + "'"), 0);
+  auto r = testkit::run_replay(a);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.err.find("Looked in: " + top + "/caf\\xE9-\xE3\x82\x82/data"), std::string::npos) << r.err;
+}
+
 TEST(Shell, AMissingSoundOnlyWarnsAndTheGameRuns) {
   ReplayArgs a;
   a.frames = 30;

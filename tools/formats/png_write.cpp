@@ -2,7 +2,9 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace formats {
@@ -17,6 +19,18 @@ struct Writer {
     if (f) std::fclose(f);
   }
 };
+
+// Every byte must reach the file: a full disk shows at the last flush or at closing.
+bool finish(Writer& w, const std::string& name, std::string* error) {
+  int err = std::fflush(w.f) != 0 || std::ferror(w.f) ? errno : 0;
+  if (std::fclose(w.f) != 0 && !err) err = errno;
+  w.f = nullptr;
+  if (err) {
+    if (error) *error = "cannot write " + name + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
 
 bool write_rows(Writer& w, const std::uint32_t* pixels, int width, int height, bool with_alpha) {
   if (setjmp(png_jmpbuf(w.png))) return false;
@@ -45,21 +59,28 @@ bool write_rows(Writer& w, const std::uint32_t* pixels, int width, int height, b
 }
 }  // namespace
 
-bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height, bool with_alpha,
-               std::string* error) {
+bool write_png(std::FILE* f, const std::string& name, const std::uint32_t* pixels, int width, int height,
+               bool with_alpha, std::string* error) {
   Writer w;
-  w.f = std::fopen(path.c_str(), "wb");
-  if (!w.f) {
-    if (error) *error = "cannot write " + path;
-    return false;
-  }
+  w.f = f;
   w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!w.png) return false;
   w.info = png_create_info_struct(w.png);
   if (!w.info || !write_rows(w, pixels, width, height, with_alpha)) {
-    if (error) *error = "cannot encode " + path;
+    const int err = errno;
+    if (error) *error = "cannot write " + name + (err ? std::string(": ") + std::strerror(err) : "");
     return false;
   }
-  return true;
+  return finish(w, name, error);
+}
+
+bool write_png(const std::string& path, const std::uint32_t* pixels, int width, int height, bool with_alpha,
+               std::string* error) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    if (error) *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return write_png(f, path, pixels, width, height, with_alpha, error);
 }
 }  // namespace formats

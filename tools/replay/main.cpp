@@ -1,14 +1,15 @@
 // mokurin-replay: the real game with the headless backend, driven by a key script, writing a
 // trace of every frame, screenshots and the mixed audio.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "app/winmain.h"
@@ -36,7 +37,7 @@ struct Options {
   long frames = -1;
   long long seed = 1;
   std::string keys, trace, audio, dir;
-  std::map<int, std::string> shots;
+  std::multimap<int, std::string> shots;  // a frame may be written to more than one file
   bool raster = false;
 };
 
@@ -53,6 +54,20 @@ int usage_error(const std::string& what) {
   return 2;
 }
 
+std::string errno_text() { return std::strerror(errno); }
+
+// Where the runner was started: outputs named relative to it are made there after --dir is
+// entered, whatever the length of its path.
+int g_start_dir = AT_FDCWD;
+
+std::FILE* create_output(const std::string& path) {
+  const int fd = openat(g_start_dir, path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* f = fdopen(fd, "wb");
+  if (!f) close(fd);
+  return f;
+}
+
 std::vector<replay::CueRecord> g_cues;
 void on_cue(Cue cue, int voice) { g_cues.push_back({cue, voice}); }
 
@@ -62,48 +77,78 @@ void apply_keys(const replay::KeyScript& script, int frame) {
   for (const replay::KeyEvent& e : it->second) backend::hl::set_key(e.vk, e.down);
 }
 
-// What the runner does after each presented frame, and the outputs it keeps for the end.
+// What the runner does after each presented frame, and the outputs it finishes at the end. A
+// failed output ends the run at once: there is no use playing on.
 struct Run {
   const Options& o;
   const replay::KeyScript& script;
   std::FILE* trace;
-  std::vector<std::int16_t> audio{};
+  std::unique_ptr<formats::WavStream> audio;
+  std::vector<std::int16_t> sound{};
   int quits_seen = 0;
   std::string line{};
   bool failed = false;
+  bool trace_failed = false;
+
+  std::string trace_name() const { return trace == stdout ? std::string("the trace to standard output") : o.trace; }
+
+  void fail(const std::string& what) {
+    std::fprintf(stderr, "mokurin-replay: %s\n", what.c_str());
+    failed = true;
+    backend::hl::request_close();
+  }
 
   void frame_presented(int frame) {
-    sound::mix_headless_frame(o.audio.empty() ? nullptr : &audio);
+    sound.clear();
+    sound::mix_headless_frame(audio ? &sound : nullptr);
+    if (audio) audio->append(sound.data(), sound.size());
     int quits = win::quit_requests();
-    if (trace) {
+    if (trace && !trace_failed) {
       line.clear();
       replay::write_trace_line(frame, g_cues, quits != quits_seen, &line);
       line += '\n';
-      std::fwrite(line.data(), 1, line.size(), trace);
+      if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
+        trace_failed = true;
+        fail("cannot write " + trace_name() + ": " + errno_text());
+      }
     }
     quits_seen = quits;
     g_cues.clear();
-    if (auto shot = o.shots.find(frame); shot != o.shots.end() && lpD3DDevice) {
-      std::string error;
-      if (!formats::write_png(shot->second, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
-                              &error)) {
-        std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
-        failed = true;
-      }
-    }
+    for (auto [shot, end] = o.shots.equal_range(frame); shot != end && lpD3DDevice; ++shot) write_shot(shot->second);
     backend::hl::set_raster(o.raster || o.shots.count(frame + 1));
     if (frame >= o.frames) backend::hl::request_close();
     apply_keys(script, frame + 1);
   }
 
-  void write_audio() {
-    if (o.audio.empty()) return;
+  void write_shot(const std::string& path) {
     std::string error;
-    static_assert(std::endian::native == std::endian::little, "the samples are written as they lie in memory");
-    const std::string_view bytes(reinterpret_cast<const char*>(audio.data()), audio.size() * sizeof(std::int16_t));
-    if (!formats::write_wav(o.audio, kMixFormat, bytes, &error)) {
-      std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
-      failed = true;
+    std::FILE* f = create_output(path);
+    if (!f) {
+      fail("cannot write " + path + ": " + errno_text());
+    } else if (!formats::write_png(f, path, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight,
+                                   false, &error)) {
+      fail(error);
+    }
+  }
+
+  // Flushes and closes what is still open; what is still buffered may not fit either.
+  void finish() {
+    if (trace && !trace_failed) {
+      const bool flushed = std::fflush(trace) == 0 && !std::ferror(trace);
+      const bool closed = trace == stdout || std::fclose(trace) == 0;
+      if (!flushed || !closed) {
+        std::fprintf(stderr, "mokurin-replay: cannot write %s: %s\n", trace_name().c_str(), errno_text().c_str());
+        failed = true;
+      }
+    } else if (trace && trace != stdout) {
+      std::fclose(trace);
+    }
+    if (audio) {
+      std::string error;
+      if (!audio->finish(&error)) {
+        std::fprintf(stderr, "mokurin-replay: %s\n", error.c_str());
+        failed = true;
+      }
     }
   }
 };
@@ -138,7 +183,7 @@ int parse_options(int argc, char** argv, Options* o) {
         const char* colon = std::strchr(v, ':');
         if (!colon || !parse_long(std::string(v, colon).c_str(), 1, 100'000'000, &n) || !colon[1])
           return usage_error("--shot takes FRAME:FILE.png");
-        o->shots[static_cast<int>(n)] = colon + 1;
+        o->shots.emplace(static_cast<int>(n), colon + 1);
       }
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
@@ -148,6 +193,42 @@ int parse_options(int argc, char** argv, Options* o) {
     }
   }
   if (o->frames < 0) return usage_error("--frames is required");
+  for (const auto& shot : o->shots)
+    if (shot.first > o->frames)
+      return usage_error("--shot " + std::to_string(shot.first) + " is past the last frame (--frames " +
+                         std::to_string(o->frames) + ")");
+  if (o->audio == "-") return usage_error("--audio needs a file: a WAV file's sizes are written at its end");
+  constexpr unsigned long long kBytesPerFrame = audio::kMixFramesPerFrame * audio::kMixChannels * 2;
+  if (!o->audio.empty() && static_cast<unsigned long long>(o->frames) * kBytesPerFrame > formats::WavStream::kMaxDataBytes)
+    return usage_error("--audio holds at most " + std::to_string(formats::WavStream::kMaxDataBytes / kBytesPerFrame) +
+                       " frames (a WAV file's 4 GiB)");
+  return -1;
+}
+
+// Opens every output, or holds its folder, before --dir is entered; returns an exit code on failure, or -1.
+int open_outputs(const Options& o, std::FILE** trace, std::unique_ptr<formats::WavStream>* audio) {
+  g_start_dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (g_start_dir < 0 && !o.dir.empty()) {
+    std::fprintf(stderr, "mokurin-replay: cannot hold the current folder: %s\n", errno_text().c_str());
+    return 2;
+  }
+  if (o.trace == "-") {
+    *trace = stdout;
+  } else if (!o.trace.empty()) {
+    *trace = create_output(o.trace);
+    if (!*trace) {
+      std::fprintf(stderr, "mokurin-replay: cannot write %s: %s\n", o.trace.c_str(), errno_text().c_str());
+      return 2;
+    }
+  }
+  if (!o.audio.empty()) {
+    std::FILE* f = create_output(o.audio);
+    if (!f) {
+      std::fprintf(stderr, "mokurin-replay: cannot write %s: %s\n", o.audio.c_str(), errno_text().c_str());
+      return 2;
+    }
+    *audio = std::make_unique<formats::WavStream>(f, o.audio, kMixFormat);
+  }
   return -1;
 }
 
@@ -165,24 +246,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::FILE* trace = nullptr;
-  if (o.trace == "-") {
-    trace = stdout;
-  } else if (!o.trace.empty()) {
-    trace = std::fopen(o.trace.c_str(), "w");
-    if (!trace) {
-      std::fprintf(stderr, "mokurin-replay: cannot write %s\n", o.trace.c_str());
-      return 2;
-    }
-  }
-  // Output paths are taken relative to where the runner was started, not to --dir.
-  auto absolute = [](std::string& p) {
-    if (p.empty() || p[0] == '/') return;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd)) p = std::string(cwd) + "/" + p;
-  };
-  absolute(o.audio);
-  for (auto& shot : o.shots) absolute(shot.second);
+  Run run{o, script, nullptr, nullptr};
+  if (int code = open_outputs(o, &run.trace, &run.audio); code >= 0) return code;
   if (!o.dir.empty() && chdir(o.dir.c_str()) != 0) {
     std::fprintf(stderr, "mokurin-replay: cannot enter %s\n", o.dir.c_str());
     return 2;
@@ -193,16 +258,13 @@ int main(int argc, char** argv) {
   backend::hl::set_raster(o.raster || o.shots.count(1));
   g_cues.reserve(16);
   sound::set_cue_listener(on_cue);
-  Run run{o, script, trace};
   apply_keys(script, 1);
   backend::hl::on_present([&](int frame) { run.frame_presented(frame); });
   if (o.frames == 0) backend::hl::request_close();
 
   int code = WinMain(nullptr, nullptr, nullptr, 1);
 
-  if (trace && trace != stdout) std::fclose(trace);
-  if (trace == stdout) std::fflush(stdout);
-  run.write_audio();
+  run.finish();
   if (objects::live_count() != 0)
     std::fprintf(stderr, "mokurin-replay: %d platform objects still alive at exit\n", objects::live_count());
   return run.failed ? 1 : code;

@@ -1,0 +1,117 @@
+// The replay runner's outputs are never lost without an error: every write is checked, a failed
+// one names its file and ends the run with exit code 1; options that cannot work are refused up
+// front with exit code 2; outputs named relative to where the runner started land there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/testkit/fixtures.h"
+#include "tests/testkit/replay_run.h"
+
+namespace {
+
+std::string Data() {
+  static const std::string dir = [] {
+    const std::string d = testkit::temp_dir();
+    testkit::make_data_dir(d);
+    return d;
+  }();
+  return dir;
+}
+
+struct Case {
+  const char* name;
+  std::string options;  // after --frames 30 --dir DATA
+  int blocks;           // file size limit in the shell's 512-byte blocks; 0 for none
+  int code;
+  std::string says;
+};
+
+// `ulimit -f` stands in for a disk that fills up part way: a write past it fails (SIGXFSZ is
+// ignored, so the runner sees the error a full disk gives).
+int RunIn(const Case& c, const std::string& cwd, std::string* err) {
+  std::string cmd = "cd '" + cwd + "' && trap '' XFSZ && ";
+  if (c.blocks > 0) cmd += "ulimit -f " + std::to_string(c.blocks) + " && ";
+  cmd += std::string("exec ") + MOKURIN_REPLAY + " --frames 30 --dir '" + Data() + "' " + c.options;
+  return testkit::run_command(cmd, err);
+}
+
+TEST(ReplayOutputs, AFailedOrImpossibleOutputIsAnErrorNamingIt) {
+  const std::string dir = testkit::temp_dir();
+  std::filesystem::create_directories(dir + "/a-folder");
+  const Case cases[] = {
+      {"trace to a full device", "--trace /dev/full", 0, 1, "cannot write /dev/full: No space left on device"},
+      {"trace cut by the disk filling", "--trace big.jsonl", 8, 1, "cannot write big.jsonl: File too large"},
+      {"shot to a full device", "--shot 5:/dev/full", 0, 1, "cannot write /dev/full"},
+      {"shot cut by the disk filling", "--shot 5:shot.png", 1, 1, "cannot write shot.png"},
+      {"audio to a full device", "--audio /dev/full", 0, 1, "cannot write /dev/full: No space left on device"},
+      {"audio cut by the disk filling", "--audio a.wav", 16, 1, "cannot write a.wav: File too large"},
+      {"shot past the last frame", "--shot 31:late.png", 0, 2, "--shot 31 is past the last frame"},
+      {"key script that is a folder", "--keys a-folder", 0, 2, "a-folder: cannot open the key script: a folder"},
+      {"audio to standard output", "--audio -", 0, 2, "--audio needs a file"},
+      {"audio longer than a WAV file holds", "--frames 1460874 --audio long.wav", 0, 2,
+       "--audio holds at most 1460873 frames"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    EXPECT_EQ(RunIn(c, dir, &err), c.code) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/late.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/-"));
+  EXPECT_FALSE(std::filesystem::exists(dir + "/long.wav"));
+}
+
+TEST(ReplayOutputs, TwoShotsOfOneFrameAreBothWritten) {
+  const std::string dir = testkit::temp_dir();
+  std::string err;
+  ASSERT_EQ(RunIn({"", "--shot 7:one.png --shot 7:two.png --shot 8:three.png", 0, 0, ""}, dir, &err), 0) << err;
+  const std::string one = testkit::read_file(dir + "/one.png");
+  EXPECT_GT(one.size(), 100u);
+  EXPECT_EQ(one, testkit::read_file(dir + "/two.png"));
+  EXPECT_GT(testkit::read_file(dir + "/three.png").size(), 100u);
+}
+
+TEST(ReplayOutputs, TheAudioIsStreamedWithItsSizesSetAtTheEnd) {
+  const std::string dir = testkit::temp_dir();
+  std::string err;
+  ASSERT_EQ(RunIn({"", "--audio a.wav", 0, 0, ""}, dir, &err), 0) << err;
+  const std::string wav = testkit::read_file(dir + "/a.wav");
+  const std::uint32_t data = 30u * 735u * 4u;  // 30 frames of 735 stereo 16-bit samples
+  ASSERT_EQ(wav.size(), 44u + data);
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(4, 4), testkit::le32(36 + data));
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(wav.substr(40, 4), testkit::le32(data));
+}
+
+// A working folder deeper than PATH_MAX: its name cannot be asked for, and the runner enters
+// --dir before it writes; relative outputs still land in the folder it started in.
+TEST(ReplayOutputs, RelativeOutputsLandWhereTheRunnerStartedHoweverDeepThatIs) {
+  const std::string top = testkit::temp_dir();
+  const std::string step(200, 'd');
+  constexpr int kSteps = 25;  // 5 000 bytes of name below top
+  std::string make = "cd '" + top + "'", go = make;
+  for (int i = 0; i < kSteps; ++i) {
+    make += " && mkdir " + step + " && cd -P " + step;
+    go += " && cd -P " + step;
+  }
+  std::string err;
+  ASSERT_EQ(testkit::run_command(make + " && exec " + MOKURIN_REPLAY + " --frames 30 --dir '" + Data() +
+                                     "' --trace t.jsonl --shot 3:s.png --audio a.wav",
+                                 &err),
+            0)
+      << err;
+  // Listed from inside: the whole name is too long to be opened in one call.
+  ASSERT_EQ(testkit::run_command(go + " && ls > '" + top + "/listing.txt'", &err), 0) << err;
+  const std::string listing = testkit::read_file(top + "/listing.txt");
+  for (const char* name : {"t.jsonl", "s.png", "a.wav"}) {
+    EXPECT_NE(listing.find(name), std::string::npos) << listing;
+    EXPECT_FALSE(std::filesystem::exists(Data() + "/" + name)) << name << " landed in --dir";
+  }
+}
+
+}  // namespace
