@@ -80,6 +80,9 @@ bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels) 
   if (!out || !out->texture) return false;
   if (out->idle) out->pacer.restart();
   out->idle = false;
+  // Behind the schedule (showing frames costs more than a period): this frame is not shown, so
+  // that the game's frames keep their 60 a second.
+  if (!out->vsync && out->pacer.behind()) return true;
   if (SDL_UpdateTexture(out->texture, nullptr, pixels, kBackWidth * 4) != 0) return false;
   int ow = 0, oh = 0;
   if (SDL_GetRendererOutputSize(out->renderer, &ow, &oh) != 0) return false;

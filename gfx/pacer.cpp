@@ -78,16 +78,32 @@ VsyncCheck::Verdict VsyncCheck::on_present(std::int64_t now_ns) {
   return verdict_;
 }
 
+bool Pacer::behind() {
+  if (next_ == 0) return false;
+  const std::int64_t due = next_ + kPeriodNs;
+  const std::int64_t now = clock_->now_ns();
+  if (now < due || now - due >= kCatchUpNs) return false;
+  next_ = due;
+  ++g_stats.skipped;
+  return true;
+}
+
 std::int64_t Pacer::wait(bool coarse) {
   const std::int64_t cpu0 = thread_cpu_ns();
   const std::int64_t now = clock_->now_ns();
   if (next_ == 0) next_ = now;
   next_ += kPeriodNs;
   if (next_ <= now) {
-    // The frame missed its tick: wait for the first one still to come, as a display waits for
-    // its next refresh, instead of racing through the missed ones.
-    next_ += ((now - next_) / kPeriodNs + 1) * kPeriodNs;
     ++g_stats.missed;
+    if (now - next_ < kCatchUpNs) {
+      // Late, but the schedule holds: the next frames make it up by not being shown.
+      ++g_stats.ticks;
+      g_stats.cpu_ns += thread_cpu_ns() - cpu0;
+      return next_;
+    }
+    // A stall: start again from the first tick still to come instead of racing through the
+    // missed ones.
+    next_ += ((now - next_) / kPeriodNs + 1) * kPeriodNs;
   }
   const std::int64_t wake = coarse ? next_ : next_ - margin_;
   if (coarse) {

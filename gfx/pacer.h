@@ -1,6 +1,10 @@
 // The display's 60 Hz refresh, kept by an absolute schedule: each frame waits for its own tick
-// (sleep until shortly before it, then spin the rest). A frame that missed its tick waits for the
-// next one still to come, so a stall never turns into a burst of frames.
+// (sleep until shortly before it, then spin the rest). When showing a frame costs more than a
+// period (a huge window on a slow driver), the schedule still holds: a frame whose tick has
+// passed is not waited for, and the frames after it skip being shown until they are back on
+// time, so the game keeps 60 frames a second and only the screen shows fewer. A stall longer than
+// kCatchUpNs (the window dragged, the machine suspended) starts the schedule again from the
+// next tick instead of turning into a burst of frames.
 #pragma once
 #include <cstdint>
 
@@ -19,10 +23,15 @@ class Pacer {
   static constexpr std::int64_t kPeriodNs = 16'666'667;
   static constexpr std::int64_t kMinMarginNs = 40'000;
   static constexpr std::int64_t kMaxMarginNs = 1'000'000;
+  static constexpr std::int64_t kCatchUpNs = 500'000'000;
   explicit Pacer(PacerClock& clock = monotonic_clock()) : clock_(&clock) {}
-  // Waits for the next tick; returns the tick's time in nanoseconds of the clock. A frame that
-  // nobody sees needs no precise tick: coarse sleeps through it without spinning.
+  // Waits for the next tick; returns the tick's time in nanoseconds of the clock. A tick that has
+  // already passed (by less than kCatchUpNs) is returned at once. A frame that nobody sees needs
+  // no precise tick: coarse sleeps through it without spinning.
   std::int64_t wait(bool coarse = false);
+  // True when the next tick has already passed (by less than kCatchUpNs): the frame is not to be
+  // shown, and that tick is taken as done. False when the frame is to be shown (then wait()).
+  bool behind();
   void restart() { next_ = 0; }
   // How early the sleep ends before a tick; follows how late recent wake-ups were.
   std::int64_t spin_margin_ns() const { return margin_; }
@@ -78,11 +87,12 @@ std::int64_t monotonic_ns();
 std::int64_t thread_cpu_ns();  // CPU time of the calling thread
 
 // What waiting for ticks has cost so far, over every pacer: thread CPU time spent inside wait(),
-// the ticks waited for, and the frames that missed their tick.
+// the ticks waited for, the frames that missed their tick and those not shown.
 struct PacingStats {
   std::int64_t cpu_ns = 0;
   std::int64_t ticks = 0;
   std::int64_t missed = 0;
+  std::int64_t skipped = 0;  // frames not shown, to keep up with the schedule
 };
 PacingStats pacing_stats();
 }  // namespace gfx

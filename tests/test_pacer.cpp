@@ -1,6 +1,6 @@
 // The 60 Hz schedule on a stand-in clock: ticks on an absolute grid whatever the frame's work,
-// a missed tick answered by the next one instead of a burst of frames, and a spin margin that
-// follows how late the sleeps wake. No wall-clock time is involved.
+// late frames made up by frames not shown, a stall answered by a new start instead of a burst of
+// frames, and a spin margin that follows how late the sleeps wake. No wall-clock time is involved.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,19 +40,50 @@ TEST(Pacer, TicksStayOnTheirGridWhateverTheFrameCosts) {
   }
 }
 
-TEST(Pacer, AFrameThatMissedItsTickWaitsForTheNextOneInsteadOfRacing) {
+TEST(Pacer, ALateFrameKeepsTheScheduleAndTheNextOnesSkipBeingShownUntilBackOnTime) {
   FakeClock clock;
   gfx::Pacer pacer(clock);
   const std::int64_t tick = pacer.wait();
-  // Past its tick by 5 ms: shown at the next tick of the same grid.
+  // A frame drawn on time whose drawing ran 5 ms past its tick: not waited for, the grid stays.
   clock.t = tick + kPeriod + 5'000'000;
+  const std::size_t sleeps = clock.sleeps.size();
+  EXPECT_EQ(pacer.wait(), tick + kPeriod);
+  EXPECT_EQ(clock.sleeps.size(), sleeps);
+  EXPECT_FALSE(pacer.behind());  // the next tick is still to come
   EXPECT_EQ(pacer.wait(), tick + 2 * kPeriod);
-  // A stall of three periods and more: one frame at the first tick still to come, then steady
-  // periods again, no burst of frames to catch up.
-  clock.t = tick + 5 * kPeriod + 2'000'000;
-  EXPECT_EQ(pacer.wait(), tick + 6 * kPeriod);
-  EXPECT_EQ(pacer.wait(), tick + 7 * kPeriod);
-  EXPECT_EQ(pacer.wait(), tick + 8 * kPeriod);
+  // Showing that frame took 40 ms: the next two ticks have passed, so those frames are not shown
+  // (and not waited for); the third is on time again.
+  clock.t = tick + 2 * kPeriod + 40'000'000;
+  EXPECT_TRUE(pacer.behind());
+  EXPECT_TRUE(pacer.behind());
+  EXPECT_FALSE(pacer.behind());
+  EXPECT_EQ(pacer.wait(), tick + 5 * kPeriod);
+  // Over many frames that each cost 2.5 periods to show, the game's frames keep the grid.
+  int shown = 0;
+  for (int k = 6; k <= 605; ++k) {
+    if (pacer.behind()) continue;
+    EXPECT_EQ(pacer.wait(), tick + k * kPeriod) << "frame " << k;
+    clock.t += kPeriod * 5 / 2;
+    ++shown;
+  }
+  EXPECT_EQ(shown, 200);  // every third frame
+}
+
+TEST(Pacer, AStallStartsTheScheduleAgainInsteadOfRacing) {
+  FakeClock clock;
+  gfx::Pacer pacer(clock);
+  const std::int64_t tick = pacer.wait();
+  // A stall longer than the catch-up window: one frame at the first tick still to come, on the
+  // same grid, then steady periods again, no burst of frames to catch up.
+  clock.t = tick + gfx::Pacer::kCatchUpNs + 3 * kPeriod + 2'000'000;
+  const std::int64_t stalled = clock.t;
+  EXPECT_FALSE(pacer.behind());
+  const std::int64_t after = pacer.wait();
+  EXPECT_GT(after, stalled);
+  EXPECT_LE(after, stalled + kPeriod);
+  EXPECT_EQ((after - tick) % kPeriod, 0);
+  EXPECT_EQ(pacer.wait(), after + kPeriod);
+  EXPECT_EQ(pacer.wait(), after + 2 * kPeriod);
   // restart() (after a device reset) starts a new grid from now.
   clock.t += 40'000'000;
   pacer.restart();

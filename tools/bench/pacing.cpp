@@ -23,7 +23,7 @@ double cpu_seconds() {
 
 // The intervals between presented frames, and what the process and the waits cost.
 void report(const std::vector<std::int64_t>& stamps, double cpu, const std::string& renderer, std::int64_t missed,
-            std::int64_t waiting_cpu_ns) {
+            std::int64_t skipped_frames, std::int64_t waiting_cpu_ns) {
   std::vector<double> ms;
   for (size_t i = 1; i < stamps.size(); ++i) ms.push_back(static_cast<double>(stamps[i] - stamps[i - 1]) / 1e6);
   const double wall = static_cast<double>(stamps.back() - stamps.front()) / 1e9;
@@ -41,6 +41,9 @@ void report(const std::vector<std::int64_t>& stamps, double cpu, const std::stri
       ms.size(), median, sorted[sorted.size() / 20], sorted[sorted.size() * 19 / 20],
       100.0 * static_cast<double>(within) / static_cast<double>(ms.size()), static_cast<long long>(stalls),
       static_cast<long long>(missed));
+  const double skipped = static_cast<double>(skipped_frames);
+  std::printf("game frames a second %.1f  shown a second %.1f (%.0f not shown to keep up)\n",
+              static_cast<double>(ms.size()) / wall, (static_cast<double>(ms.size()) - skipped) / wall, skipped);
   std::printf("cpu: whole process %.1f %% of a core, waiting for ticks %.2f %% of a core\n", 100.0 * cpu / wall,
               100.0 * static_cast<double>(waiting_cpu_ns) / 1e9 / wall);
 }
@@ -107,6 +110,7 @@ int main(int argc, char** argv) {
          bare   ? "none (--bare)"
          : spin ? "none (--spin)"
                 : gfx::renderer_name(),
-         pacing.missed - pacing_start.missed, pacing.cpu_ns - pacing_start.cpu_ns);
+         pacing.missed - pacing_start.missed, pacing.skipped - pacing_start.skipped,
+         pacing.cpu_ns - pacing_start.cpu_ns);
   return code;
 }
