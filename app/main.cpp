@@ -3,6 +3,7 @@
 
 #include "app/winmain.h"
 #include "platform/backend.h"
+#include "platform/ending.h"
 #include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
 
@@ -10,6 +11,7 @@ extern const int kWindowIconSize;
 extern const std::uint32_t kWindowIcon[];
 
 int main(int, char**) {
+  ending::catch_signals();  // before any other thread starts
   backend::select(backend::Kind::real);
   win::set_app_icon(kWindowIcon, kWindowIconSize);
   int code = WinMain(nullptr, nullptr, nullptr, 1);

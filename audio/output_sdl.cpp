@@ -5,6 +5,7 @@
 
 #include "audio/mixer.h"
 #include "audio/output.h"
+#include "platform/ending.h"
 #include "platform/settings.h"
 
 namespace audio {
@@ -15,6 +16,12 @@ struct Output {
 };
 
 namespace {
+SDL_AudioDeviceID g_device = 0;
+
+// When the game must end without its release, the device's thread is held out of the mixer first:
+// nothing the mixer uses may go away while it still runs.
+void hold_device() { SDL_LockAudioDevice(g_device); }
+
 void pull(void*, Uint8* stream, int len) {
   auto* out = reinterpret_cast<std::int16_t*>(stream);
   const std::size_t samples = static_cast<std::size_t>(len) / sizeof(std::int16_t);
@@ -47,12 +54,15 @@ Output* open_output() {
     return nullptr;
   }
   auto* out = new Output{dev, have.samples};
+  g_device = dev;
+  ending::add_stopper(hold_device);
   SDL_PauseAudioDevice(dev, 0);
   return out;
 }
 
 void close_output(Output* out) {
   if (!out) return;
+  ending::remove_stopper(hold_device);
   SDL_CloseAudioDevice(out->device);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   delete out;

@@ -43,6 +43,11 @@ IDirect3DDevice9::Output* create_output(HWND, bool software) {
     delete out;
     return nullptr;
   }
+  // Until its first frame the window shows the white of its class background, as it always has,
+  // not whatever the new surface holds, while the pictures and sounds load.
+  SDL_SetRenderDrawColor(r, 255, 255, 255, 255);
+  SDL_RenderClear(r);
+  SDL_RenderPresent(r);
   return out;
 }
 

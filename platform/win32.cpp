@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/ending.h"
 #include "platform/keyboard.h"
 #include "platform/pad_map.h"
 #include "platform/pointer.h"
@@ -149,6 +150,12 @@ void handle(const window_backend::Event& e) {
 // Turns what the outside world did since the last look into window messages.
 void pump() {
   if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
+  // SIGTERM or SIGINT closes the window once, as the window manager's close does.
+  static bool signal_taken = false;
+  if (!signal_taken && ending::signal_close_requested() && g_window && !g_window->destroyed) {
+    signal_taken = true;
+    post(g_window, WM_CLOSE, 0, 0);
+  }
   if (backend::headless()) {
     // Into the same keyboard queue as a player's keys. No key messages: the game polls the
     // keyboard and ignores them.
@@ -324,8 +331,13 @@ void script_key(int vk, bool down) { g_script_keys.emplace_back(vk, down); }
 int message_box_utf8(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   // Tests that drive the real program set MOKURIN_NO_MESSAGE_BOX: nobody is there to press OK.
-  if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX"))
-    window_backend::message_box(caption, text);
+  if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX")) {
+    // A signal cannot reach the game while the box is up: it ends the game from its own thread.
+    // One that came before is answered by not showing the box.
+    ending::set_modal(true);
+    if (!ending::signal_close_requested()) window_backend::message_box(caption, text);
+    ending::set_modal(false);
+  }
   return 1;  // IDOK
 }
 

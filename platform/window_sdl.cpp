@@ -11,6 +11,9 @@
 #include "platform/screen_regions.h"
 #include "platform/win32.h"
 #include "platform/window_backend.h"
+#ifdef MOKURIN_X11
+#include "platform/window_x11.h"
+#endif
 
 namespace window_backend {
 namespace {
@@ -73,6 +76,11 @@ bool open(const std::string& title_utf8, int width, int height) {
       return false;
     }
   }
+#ifdef MOKURIN_X11
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+  if (x11) window_x11::guard_display();
+#endif
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
   // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
@@ -87,6 +95,9 @@ bool open(const std::string& title_utf8, int width, int height) {
   if (!g_window) std::fprintf(stderr, "mokurin: cannot open a window: %s\n", SDL_GetError());
   if (g_window) SDL_SetWindowMinimumSize(g_window, regions::kScreenWidth / 2, regions::kScreenHeight / 2);
   gamepad_sdl::start();
+#ifdef MOKURIN_X11
+  if (x11 && g_window) window_x11::let_window_manager_place(g_window);
+#endif
   // With the video system up the game goes on even without a window: creating its device fails.
   return true;
 }

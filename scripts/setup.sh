@@ -6,7 +6,7 @@ pkgs=(
   libsdl2-dev libpng-dev zlib1g-dev libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa fonts-mplus
   googletest libgtest-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev clang-format
-  xvfb x11-utils libx11-dev libxtst-dev desktop-file-utils sox openbox
+  xvfb x11-utils xdotool libx11-dev libxtst-dev desktop-file-utils sox openbox
 )
 missing=()
 for p in "${pkgs[@]}"; do

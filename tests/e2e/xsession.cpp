@@ -197,6 +197,33 @@ std::vector<std::uint32_t> XServer::shot(unsigned long win, int* w, int* h) {
   return px;
 }
 
+void XServer::kill_client(unsigned long win) {
+  XKillClient(display_, win);
+  XSync(display_, False);
+}
+
+void XServer::destroy(unsigned long win) {
+  XDestroyWindow(display_, win);
+  XSync(display_, False);
+}
+
+void XServer::stop() {
+  if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  pid_ = -1;
+}
+
+long XServer::normal_hints(unsigned long win) {
+  XSizeHints hints{};
+  long supplied = 0;
+  if (!XGetWMNormalHints(display_, win, &hints, &supplied)) return 0;
+  return hints.flags;
+}
+
 Process::Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env) {
   pid_ = fork();
   if (pid_ == 0) {

@@ -36,6 +36,13 @@ class XServer {
   std::vector<unsigned long> property(unsigned long win, const std::string& name);
   // The window's client area as 0xAARRGGBB pixels.
   std::vector<std::uint32_t> shot(unsigned long win, int* w, int* h);
+  // Ways a program loses its display: its connection cut by another client (as xkill does), its
+  // window destroyed by another client, the server ending (after which this object holds none).
+  void kill_client(unsigned long win);
+  void destroy(unsigned long win);
+  void stop();
+  // The flags of the window's WM_NORMAL_HINTS (USPosition, PPosition, ...).
+  long normal_hints(unsigned long win);
 
  private:
   pid_t pid_ = -1;
