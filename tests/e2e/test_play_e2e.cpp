@@ -83,9 +83,12 @@ class PlayE2E : public ::testing::Test {
   unsigned long win_ = 0;
 };
 
-// The first frame is on screen: before it the window is black, and the clear is blue.
+// The first frame is on screen: before it the window is white (black before the renderer is up),
+// and the clear is blue.
 bool title_drawn(const Shot& s) {
-  return s.at(600, 10) != 0xFF0000FFu && s.at(600, 10) != 0xFF000000u && s.at(0, 0) != 0xFF000000u;
+  for (std::uint32_t before : {0xFF0000FFu, 0xFF000000u, 0xFFFFFFFFu})
+    if (s.at(600, 10) == before || s.at(0, 0) == before) return false;
+  return true;
 }
 
 // Two menu items' lines differ by far more than this on average over the line.
