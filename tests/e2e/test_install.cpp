@@ -36,7 +36,7 @@ TEST(Install, InstalledLauncherStartsTheGameFromItsDataFolder) {
   unsigned long win = x.wait_window("\xE3\x82\x82\xE3\x81\x8F\xE3\x82\x8A\xE3\x82\x93 Ver1.00", 15000);
   ASSERT_NE(win, 0u) << "the installed game opened no window";
   // Wait for the first frame: a screenshot fails while the window is still being mapped, and
-  // shows black before the first frame.
+  // shows white (or black, before the renderer is up) before the first frame.
   std::vector<std::uint32_t> px;
   size_t blue = 0;
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -44,7 +44,7 @@ TEST(Install, InstalledLauncherStartsTheGameFromItsDataFolder) {
     int w = 0, h = 0;
     px = x.shot(win, &w, &h);
     blue = 0;
-    for (std::uint32_t p : px) blue += p == 0xFF0000FFu || p == 0xFF000000u;
+    for (std::uint32_t p : px) blue += p == 0xFF0000FFu || p == 0xFF000000u || p == 0xFFFFFFFFu;
     if (!px.empty() && blue < px.size() / 100) break;
     if (std::chrono::steady_clock::now() > until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
