@@ -79,4 +79,3 @@ TEST_F(Textures, HugeDeclaredSizeCostsOnlyTheTexture) {
   testkit::write_file(dir_ + "/huge.png", png);
   EXPECT_EQ(load("huge.png", 2048, 2048), nullptr);
 }
-
