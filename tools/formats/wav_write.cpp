@@ -86,8 +86,8 @@ void WavStream::append(const std::int16_t* samples, std::size_t count) {
 bool WavStream::finish(std::string* error) {
   if (!error_ && !too_long_) {
     const std::string h = wav_header(format_, static_cast<std::uint32_t>(data_bytes_));
-    if (std::fflush(f_) != 0 || std::fseek(f_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), f_) != h.size() ||
-        std::fflush(f_) != 0)
+    if (std::fflush(f_) != 0 || std::fseek(f_, 0, SEEK_SET) != 0 ||
+        std::fwrite(h.data(), 1, h.size(), f_) != h.size() || std::fflush(f_) != 0)
       error_ = errno;
   }
   const int closed = std::fclose(f_);

@@ -125,8 +125,8 @@ struct Run {
     std::FILE* f = create_output(path);
     if (!f) {
       fail("cannot write " + path + ": " + errno_text());
-    } else if (!formats::write_png(f, path, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight,
-                                   false, &error)) {
+    } else if (!formats::write_png(f, path, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
+                                   &error)) {
       fail(error);
     }
   }
@@ -199,7 +199,8 @@ int parse_options(int argc, char** argv, Options* o) {
                          std::to_string(o->frames) + ")");
   if (o->audio == "-") return usage_error("--audio needs a file: a WAV file's sizes are written at its end");
   constexpr unsigned long long kBytesPerFrame = audio::kMixFramesPerFrame * audio::kMixChannels * 2;
-  if (!o->audio.empty() && static_cast<unsigned long long>(o->frames) * kBytesPerFrame > formats::WavStream::kMaxDataBytes)
+  if (!o->audio.empty() &&
+      static_cast<unsigned long long>(o->frames) * kBytesPerFrame > formats::WavStream::kMaxDataBytes)
     return usage_error("--audio holds at most " + std::to_string(formats::WavStream::kMaxDataBytes / kBytesPerFrame) +
                        " frames (a WAV file's 4 GiB)");
   return -1;
