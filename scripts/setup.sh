@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Installs every Debian package that building, playing and testing the game needs.
+# Installs the Debian packages the game needs. `setup.sh play`: building and playing the game (and
+# making its package); `setup.sh` or `setup.sh test`: everything for the tests, the checks and
+# the tools besides.
 set -euo pipefail
-pkgs=(
-  build-essential cmake pkg-config git
+play=(
+  build-essential cmake pkg-config
   libsdl2-dev libpng-dev zlib1g-dev libcairo2-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa fonts-mplus
+)
+test=(
   googletest libgtest-dev nlohmann-json3-dev
   clang-14 libclang-rt-14-dev clang-format
-  xvfb x11-utils xdotool libx11-dev libxtst-dev desktop-file-utils sox openbox
+  xvfb x11-utils xdotool libx11-dev libxtst-dev sox openbox
+  desktop-file-utils appstream lintian
 )
+case "${1:-test}" in
+  play) pkgs=("${play[@]}") ;;
+  test) pkgs=("${play[@]}" "${test[@]}") ;;
+  *)
+    echo "usage: $0 [play|test]" >&2
+    exit 2
+    ;;
+esac
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

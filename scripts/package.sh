@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the Debian package build/mokurin_VERSION_ARCH.deb: the game and its data built in
+# build/package with Debian's hardening flags, laid out as Debian's games are and packed by
+# CPack's DEB generator (Depends from dpkg-shlibdeps). scripts/check_package.sh checks it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh play
+tree=build/package
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DMOKURIN_TESTS=OFF \
+  -DMOKURIN_DEBIAN_LAYOUT=ON -DCMAKE_CXX_FLAGS="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)" \
+  -DCMAKE_EXE_LINKER_FLAGS="$(dpkg-buildflags --get LDFLAGS)" >/dev/null
+cmake --build "$tree" -j"$(nproc)"
+rm -f "$tree"/cpack/*.deb build/mokurin_*.deb
+(cd "$tree" && cpack -G DEB >/dev/null)
+cp "$tree"/cpack/mokurin_*.deb build/
+ls build/mokurin_*.deb
