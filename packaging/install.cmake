@@ -32,13 +32,17 @@ file(READ LICENSE MOKURIN_LICENSE)
 file(WRITE ${MOKURIN_PKG}/copyright "もくりん (Mokurin), packaged from its own source by its developers.\n\n${MOKURIN_LICENSE}")
 
 # Debian wants the changelog and the manual page compressed, without a time stamp.
-add_custom_command(OUTPUT ${MOKURIN_PKG}/changelog.gz ${MOKURIN_PKG}/mokurin.6.gz
-  COMMAND gzip -9nc ${MOKURIN_PKG}/changelog > ${MOKURIN_PKG}/changelog.gz
-  COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/mokurin.6 > ${MOKURIN_PKG}/mokurin.6.gz
-  DEPENDS ${MOKURIN_PKG}/changelog ${CMAKE_SOURCE_DIR}/packaging/mokurin.6)
-add_custom_target(mokurin-docs ALL DEPENDS ${MOKURIN_PKG}/changelog.gz ${MOKURIN_PKG}/mokurin.6.gz)
+execute_process(COMMAND gzip -9nc ${MOKURIN_PKG}/changelog OUTPUT_FILE ${MOKURIN_PKG}/changelog.gz
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/mokurin.6 OUTPUT_FILE ${MOKURIN_PKG}/mokurin.6.gz
+  COMMAND_ERROR_IS_FATAL ANY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE packaging/mokurin.6)
 
 install(TARGETS mokurin RUNTIME DESTINATION ${MOKURIN_LIBEXEC})
+if(MOKURIN_DEBIAN_LAYOUT)  # the compiler's notes go too, as Debian's own packages do
+  install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${MOKURIN_LIBEXEC}/mokurin\" COMMAND_ERROR_IS_FATAL ANY)")
+endif()
 install(DIRECTORY ${CMAKE_BINARY_DIR}/data/ DESTINATION ${MOKURIN_SHARE}/data)
 install(PROGRAMS ${MOKURIN_PKG}/mokurin DESTINATION ${MOKURIN_BINDIR})
 install(CODE "
