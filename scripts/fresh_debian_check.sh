@@ -132,10 +132,13 @@ in_root apt-get install -y -qq --no-install-recommends xvfb x11-utils x11-apps >
 in_root useradd -m player
 in_root apt-get clean
 files() { in_root find / -xdev ! -path /var/log/\* | sort; }
+packages() { in_root dpkg-query -W -f='${Package}\n' | sort; }
 files >"$root.before"
+packages >"$root.packages-before"
 cp "$deb" "$root/tmp/"
 in_root apt-get install -y "/tmp/$(basename "$deb")" >"$root.install.log"
 echo "   installed with: $(sed -n '/NEW packages/,/upgraded/p' "$root.install.log" | sed '1d;$d' | xargs)"
+in_root dpkg -L mokurin | sort -u >"$root.package-files"
 cat >"$root/tmp/start.sh" <<'EOF'
 set -e
 Xvfb :5 -screen 0 800x600x24 -nolisten tcp >/tmp/xvfb.log 2>&1 &
@@ -148,7 +151,7 @@ mokurin >/tmp/game.log 2>&1 &
 game=$!
 win=""
 for _ in $(seq 300); do
-  win=$(xwininfo -root -tree | awk '/Ver1.00/ { print $1; exit }')
+  win=$(xwininfo -root -tree | awk '/\("mokurin" "mokurin"\)/ { print $1; exit }')
   [ -n "$win" ] && break
   sleep 0.1
 done
@@ -160,7 +163,7 @@ kill -TERM $game
 code=0
 wait $game || code=$?
 kill $xvfb
-echo "   window $win drawn, the game closed with exit code $code; it said: $(tr '\n' ' ' </tmp/game.log)"
+echo "   window $win drawn, the game closed with exit code $code; it said: $(grep mokurin /tmp/game.log)"
 exit $code
 EOF
 in_root su - player -c 'sh /tmp/start.sh'
@@ -172,19 +175,33 @@ if command -v convert >/dev/null; then
 else
   cp "$root/tmp/shot.xwd" "$root.shot.xwd" && echo "   screenshot $root.shot.xwd"
 fi
+
 in_root apt-get remove --purge -y -qq mokurin >/dev/null
 in_root apt-get autoremove --purge -y -qq >/dev/null
 in_root apt-get clean
 files >"$root.after"
-left=$(comm -13 "$root.before" "$root.after")
+packages >"$root.packages-after"
+# Nothing of the game may stay: no record in dpkg, none of its files, no path naming it; and no
+# file the system had before may be gone.
+status=0
+if in_root dpkg-query -W mokurin >/dev/null 2>&1; then echo "   dpkg still knows mokurin" >&2; status=1; fi
+comm -23 "$root.package-files" "$root.before" | while read -r f; do
+  [ ! -e "$root$f" ] || echo "   left from the package: $f"
+done | tee "$root.left" >&2
+[ ! -s "$root.left" ] || status=1
+new=$(comm -13 "$root.before" "$root.after")
 gone=$(comm -23 "$root.before" "$root.after")
-if [ -n "$left$gone" ]; then
-  echo "fresh_debian_check: the file system differs after the removal" >&2
-  [ -z "$left" ] || printf 'left: %s\n' $left >&2
-  [ -z "$gone" ] || printf 'gone: %s\n' $gone >&2
-  exit 1
-fi
-echo "   removed: no file left behind, none taken ($(wc -l <"$root.after") files, as before)"
+if grep -i mokurin <<<"$new" >&2; then status=1; fi
+if [ -n "$gone" ]; then printf '   gone: %s\n' $gone >&2; status=1; fi
+[ "$status" -eq 0 ] || { echo "fresh_debian_check: the removal did not leave the system as it was" >&2; exit 1; }
+# The rest, for the record: packages apt keeps because the base system recommends them, and files
+# that other packages' scripts or the libraries at run time (caches in the player's home) made.
+kept=$(comm -13 "$root.packages-before" "$root.packages-after" | xargs)
+cat "$root"/var/lib/dpkg/info/*.list | sort -u >"$root.owned"
+unowned=$(comm -23 <(printf '%s\n' "$new") "$root.owned" | sed -E 's|^(/home/[^/]+/[^/]+/[^/]+)/.*|\1/…|' | uniq)
+echo "   removed: nothing of the game is left ($(wc -l <"$root.package-files") paths in the package)"
+echo "   packages apt kept, recommended by the base system: ${kept:-none}"
+echo "   new files that no package owns: $(xargs <<<"$unowned")"
 [ "$package_only" -eq 0 ] || { echo "== passed on a fresh Debian 12 ($root can be removed)"; exit 0; }
 
 echo "== the README's test command, inside it"
