@@ -197,8 +197,10 @@ if [ -n "$gone" ]; then printf '   gone: %s\n' $gone >&2; status=1; fi
 # The rest, for the record: packages apt keeps because the base system recommends them, and files
 # that other packages' scripts or the libraries at run time (caches in the player's home) made.
 kept=$(comm -13 "$root.packages-before" "$root.packages-after" | xargs)
-cat "$root"/var/lib/dpkg/info/*.list | sort -u >"$root.owned"
-unowned=$(comm -23 <(printf '%s\n' "$new") "$root.owned" | sed -E 's|^(/home/[^/]+/[^/]+/[^/]+)/.*|\1/…|' | uniq)
+# (dpkg's lists name /lib for what merged /usr holds in /usr/lib; its own records are left out.)
+cat "$root"/var/lib/dpkg/info/*.list | sed -E 'p; s#^/(bin|sbin|lib|lib64)(/|$)#/usr/\1\2#' | sort -u >"$root.owned"
+unowned=$(comm -23 <(printf '%s\n' "$new") "$root.owned" | grep -v '^/var/lib/dpkg/' |
+  sed -E 's|^(/home/[^/]+/[^/]+/[^/]+)/.*|\1/…|; s|^(/var/cache/man)/.*|\1/…|' | uniq)
 echo "   removed: nothing of the game is left ($(wc -l <"$root.package-files") paths in the package)"
 echo "   packages apt kept, recommended by the base system: ${kept:-none}"
 echo "   new files that no package owns: $(xargs <<<"$unowned")"
