@@ -28,15 +28,24 @@ configure_file(packaging/changelog.in ${MOKURIN_PKG}/changelog @ONLY)
 # The desktop entry keeps its launcher placeholder until install time.
 set(MOKURIN_LAUNCHER @MOKURIN_LAUNCHER@)
 configure_file(packaging/mokurin.desktop.in ${MOKURIN_PKG}/desktop.in @ONLY)
+# The copyright file: the game's licence, and that of SpeexDSP's resampler built into it.
 file(READ LICENSE MOKURIN_LICENSE)
-file(WRITE ${MOKURIN_PKG}/copyright "もくりん (Mokurin), packaged from its own source by its developers.\n\n${MOKURIN_LICENSE}")
+file(READ third_party/speexdsp/COPYING MOKURIN_SPEEXDSP_LICENSE)
+file(WRITE ${MOKURIN_PKG}/copyright "もくりん (Mokurin), packaged from its own source by its developers.
+
+${MOKURIN_LICENSE}
+------------------------------------------------------------------------------
+The game's sound resampler is SpeexDSP's (resample.c, from Debian's source
+package speexdsp 1.2.1), under this licence:
+
+${MOKURIN_SPEEXDSP_LICENSE}")
 
 # Debian wants the changelog and the manual page compressed, without a time stamp.
 execute_process(COMMAND gzip -9nc ${MOKURIN_PKG}/changelog OUTPUT_FILE ${MOKURIN_PKG}/changelog.gz
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND gzip -9nc ${CMAKE_SOURCE_DIR}/packaging/mokurin.6 OUTPUT_FILE ${MOKURIN_PKG}/mokurin.6.gz
   COMMAND_ERROR_IS_FATAL ANY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE packaging/mokurin.6)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS LICENSE third_party/speexdsp/COPYING packaging/mokurin.6)
 
 install(TARGETS mokurin RUNTIME DESTINATION ${MOKURIN_LIBEXEC})
 if(MOKURIN_DEBIAN_LAYOUT)  # the compiler's notes go too, as Debian's own packages do

@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 allow=scripts/url_allowlist
-urls=$(git ls-files -z | grep -zvx "$allow" | xargs -0 grep -nIoE "[A-Za-z][A-Za-z0-9+.-]*://[^[:space:]\"'<>()]*" || true)
+urls=$(git ls-files -z | grep -zvx "$allow" | xargs -0 grep -nIoE "[A-Za-z][A-Za-z0-9+.-]*://[^[:space:]\"'<>()]*" |
+  sed 's/[.,;:]*$//' || true)
 bad=$(printf '%s\n' "$urls" | awk 'FILENAME == ARGV[1] { if ($0 !~ /^(#|$)/) ok[$0] = 1; next }
   $0 != "" { url = $0; sub(/^[^:]*:[0-9]+:/, "", url); if (!(url in ok)) print }' <(sed 's/[[:space:]]*$//' "$allow") -)
 if [ -n "$bad" ]; then

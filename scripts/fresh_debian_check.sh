@@ -191,11 +191,12 @@ done | tee "$root.left" >&2
 [ ! -s "$root.left" ] || status=1
 new=$(comm -13 "$root.before" "$root.after")
 gone=$(comm -23 "$root.before" "$root.after")
-if grep -i mokurin <<<"$new" >&2; then status=1; fi
+# (A user's own files stay, as with every Debian package: the game's settings in their home.)
+if grep -v '^/home/' <<<"$new" | grep -i mokurin >&2; then status=1; fi
 if [ -n "$gone" ]; then printf '   gone: %s\n' $gone >&2; status=1; fi
 [ "$status" -eq 0 ] || { echo "fresh_debian_check: the removal did not leave the system as it was" >&2; exit 1; }
-# The rest, for the record: packages apt keeps because the base system recommends them, and files
-# that other packages' scripts or the libraries at run time (caches in the player's home) made.
+# The rest, for the record: packages apt keeps because the base system recommends them, files
+# that other packages' scripts made, and the player's own (the game's settings, libraries' caches).
 kept=$(comm -13 "$root.packages-before" "$root.packages-after" | xargs)
 # (dpkg's lists name /lib for what merged /usr holds in /usr/lib; its own records are left out.)
 cat "$root"/var/lib/dpkg/info/*.list | sed -E 'p; s#^/(bin|sbin|lib|lib64)(/|$)#/usr/\1\2#' | sort -u >"$root.owned"
