@@ -2,14 +2,14 @@
 # Checks the README's promises on a fresh Debian 12 made with debootstrap in a folder:
 # 1. the package (scripts/package.sh, made here first) installs with `apt-get install ./….deb`,
 #    `mokurin` typed by a user in `/` opens the game's window and draws it (on Xvfb inside the new
-#    system), and `apt-get remove --purge` followed by `apt-get autoremove --purge` leaves no file
-#    behind;
+#    system), and `apt-get remove --purge` followed by `apt-get autoremove --purge` leaves nothing
+#    of the game behind (what else differs is listed);
 # 2. the test command alone (`bash scripts/test.sh`, from a clone of this repository's HEAD)
 #    installs, builds and runs everything (left out with --package-only).
 # The packages come from the mirror this machine's apt already uses (its sources.list and
 # sources.list.d, one-line or deb822), so a local mirror or an apt proxy is used as well; name one
-# with --mirror (and --security) where apt has none. Needs root and the network; takes about ten
-# minutes, three with --package-only.
+# with --mirror (and --security) where apt has none. Needs root and the network; takes 12-15
+# minutes on two cores, about 6 with --package-only.
 # Usage: sudo bash scripts/fresh_debian_check.sh [--mirror URI] [--security URI] [--package-only] [FOLDER]
 set -euo pipefail
 cd "$(dirname "$0")/.."
