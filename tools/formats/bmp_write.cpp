@@ -3,17 +3,6 @@
 #include "tools/formats/file_write.h"
 
 namespace formats {
-namespace {
-void put16(std::string& b, std::uint32_t v) {
-  b += static_cast<char>(v & 0xFF);
-  b += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-}  // namespace
-
 std::string bmp24_bytes(const std::uint32_t* pixels, int width, int height) {
   const auto row = static_cast<std::uint32_t>((width * 3 + 3) & ~3);
   const std::uint32_t image = row * static_cast<std::uint32_t>(height);

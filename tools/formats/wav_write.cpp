@@ -7,17 +7,6 @@
 #include "tools/formats/file_write.h"
 
 namespace formats {
-namespace {
-void put16(std::string& b, std::uint32_t v) {
-  b += static_cast<char>(v & 0xFF);
-  b += static_cast<char>((v >> 8) & 0xFF);
-}
-void put32(std::string& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-}  // namespace
-
 std::string wav_header(const WavFormat& f, std::uint32_t data_bytes) {
   const auto align = static_cast<std::uint16_t>(f.channels * f.bits / 8);
   std::string b;
