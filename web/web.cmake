@@ -23,13 +23,7 @@ add_library(PNG::PNG STATIC IMPORTED)
 set_target_properties(PNG::PNG PROPERTIES IMPORTED_LOCATION ${MOKURIN_WEB_DEPS}/lib/libpng.a
   INTERFACE_INCLUDE_DIRECTORIES ${MOKURIN_WEB_DEPS}/include INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 
-add_subdirectory(third_party/speexdsp)
-add_subdirectory(platform)
-add_subdirectory(gfx)
-add_subdirectory(audio)
-add_subdirectory(game)
-add_subdirectory(render)
-add_subdirectory(app)
+include(layers.cmake)
 set_source_files_properties(gfx/raster.cpp DIRECTORY gfx PROPERTIES COMPILE_OPTIONS -O3)
 
 # The page's program: the frame loop on animation frames, and step mode with the replay runner's
