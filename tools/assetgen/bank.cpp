@@ -183,7 +183,7 @@ Written mix_answer(const Question& q) {
   auto it = kMixes.find({q.args[0], q.args[1]});
   if (it == kMixes.end()) it = kMixes.find({q.args[1], q.args[0]});
   if (it == kMixes.end()) fail(q, "no known mix of " + q.args[0] + " and " + q.args[1]);
-  return {capitalized(it->second), capitalized(q.args[0]) + " + " + q.args[1] + " = " + it->second};
+  return {capitalized(it->second), "They make " + it->second + "."};
 }
 
 Written pattern_answer(const Question& q) {
@@ -194,8 +194,7 @@ Written pattern_answer(const Question& q) {
   for (size_t p = 1; p < len; ++p) {
     bool repeats = true;
     for (size_t i = p; i < len; ++i) repeats = repeats && q.args[i] == q.args[i - p];
-    if (repeats && 2 * p <= len)
-      return {capitalized(q.args[len - p]), "The row repeats every " + std::to_string(p) + "."};
+    if (repeats && 2 * p <= len) return {capitalized(q.args[len - p]), "It repeats every " + std::to_string(p) + "."};
   }
   fail(q, "the shapes do not repeat");
 }
@@ -213,8 +212,8 @@ std::string odd_description(const std::string& odd, const std::string& common) {
   };
   const auto [os, oc] = split(odd);
   const auto [cs, cc] = split(common);
-  if (os != cs) return "It is the only " + os + ".";
-  return "It is the only " + oc + " one.";
+  if (os != cs) return "The only " + os + ".";
+  return "The only " + oc + " one.";
 }
 
 }  // namespace
@@ -238,7 +237,7 @@ std::string prompt(const Question& q) {
   if (k == "add" || k == "sub" || k == "mul") return "Work it out!";
   if (k == "seq") return "What comes next?";
   if (k == "clock") return "What time is it?";
-  if (k == "fraction") return "What fraction is shaded?";
+  if (k == "fraction") return "Name the fraction!";
   if (k == "sides") return "How many sides?";
   if (k == "shape") return "What shape is this?";
   if (k == "colour") return "What colour is this?";
@@ -249,10 +248,10 @@ std::string prompt(const Question& q) {
   if (k == "smallest") return "Which is smallest?";
   if (k == "longest") return "Which is longest?";
   if (k == "shortest") return "Which is shortest?";
-  if (k == "most") return "Which has the most?";
-  if (k == "fewest") return "Which has the fewest?";
-  if (k == "even") return "Which number is even?";
-  if (k == "oddnumber") return "Which number is odd?";
+  if (k == "most") return "Find the most!";
+  if (k == "fewest") return "Find the fewest!";
+  if (k == "even") return "Which one is even?";
+  if (k == "oddnumber") return "Which one is odd?";
   if (k == "flag") return "Find the same flag!";
   return "?";
 }
@@ -346,7 +345,7 @@ Solution extreme_size(const Question& q) {
   const auto v = numbers(q, 1, 4, 64);
   const bool most = k == "biggest" || k == "longest";
   const int p = unique_best(q, v, [&](int a, int b) { return most ? a > b : a < b; });
-  return {p, "Number " + std::to_string(p) + " is " + k + "."};
+  return {p, std::to_string(p) + " is the " + k + "."};
 }
 
 Solution extreme_group(const Question& q) {

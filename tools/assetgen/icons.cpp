@@ -262,30 +262,69 @@ void draw_ribbon(cairo_t* cr, double cx, double cy, double len, std::uint32_t co
   fill_and_ink(cr, colour, 1.0);
 }
 
-void draw_flag(cairo_t* cr, const std::string& flag, double x, double y, double w, double h) {
-  std::string rest = flag.substr(2), emblem;
+namespace {
+// The parts of a flag of the bank's notation: its stripes in order, and its emblem (empty when none).
+struct FlagParts {
+  bool horizontal;
+  std::vector<std::uint32_t> stripes;
+  std::string emblem;
+};
+
+FlagParts flag_parts(const std::string& flag) {
+  FlagParts f{flag[0] == 'h', {}, {}};
+  std::string rest = flag.substr(2);
   const size_t plus = rest.find('+');
   if (plus != std::string::npos) {
-    emblem = rest.substr(plus + 1);
+    f.emblem = rest.substr(plus + 1);
     rest = rest.substr(0, plus);
   }
-  std::vector<std::uint32_t> stripes;
   std::stringstream ss(rest);
   for (std::string c; std::getline(ss, c, ',');) {
     std::uint32_t v = 0;
     colour_rgb(c, &v);
-    stripes.push_back(v);
+    f.stripes.push_back(v);
   }
-  const bool horizontal = flag[0] == 'h';
+  return f;
+}
+}  // namespace
+
+std::vector<Fill> flag_stripes(const std::string& flag, double x, double y, double w, double h) {
+  const FlagParts f = flag_parts(flag);
+  const double n = static_cast<double>(f.stripes.size());
+  std::vector<Fill> fills;
+  for (size_t i = 0; i < f.stripes.size(); ++i) {
+    const double k = static_cast<double>(i);
+    if (f.horizontal)
+      fills.push_back({x, y + h * k / n, w, h / n, f.stripes[i]});
+    else
+      fills.push_back({x + w * k / n, y, w / n, h, f.stripes[i]});
+  }
+  if (!f.emblem.empty()) {
+    std::uint32_t c = 0;
+    colour_rgb(f.emblem.substr(f.emblem.find(':') + 1), &c);
+    fills.push_back({x + w / 2 - h * 0.4, y + h * 0.1, h * 0.8, h * 0.8, c});
+  }
+  return fills;
+}
+
+void draw_flag(cairo_t* cr, const std::string& flag, double x, double y, double w, double h) {
+  const FlagParts f = flag_parts(flag);
+  const std::string& emblem = f.emblem;
   cairo_save(cr);
   cairo_new_path(cr);
-  const double n = static_cast<double>(stripes.size());
-  for (size_t i = 0; i < stripes.size(); ++i) {
-    if (horizontal)
-      cairo_rectangle(cr, x, y + h * static_cast<double>(i) / n, w, h / n + 0.01);
-    else
-      cairo_rectangle(cr, x + w * static_cast<double>(i) / n, y, w / n + 0.01, h);
-    rgb(cr, stripes[i]);
+  // Neighbouring stripes of one colour are filled as one: two soft edges laid on one line would
+  // leave a light seam where the card shows through.
+  auto stripes = flag_stripes(flag, x, y, w, h);
+  stripes.resize(f.stripes.size());
+  for (size_t i = 0; i < stripes.size();) {
+    Fill run = stripes[i];
+    for (++i; i < stripes.size() && stripes[i].rgb == run.rgb; ++i) {
+      run.w = stripes[i].x + stripes[i].w - run.x;
+      run.h = stripes[i].y + stripes[i].h - run.y;
+    }
+    // Each stripe reaches a little into the next, so two colours meet without a gap.
+    cairo_rectangle(cr, run.x, run.y, run.w + (f.horizontal ? 0 : 0.01), run.h + (f.horizontal ? 0.01 : 0));
+    rgb(cr, run.rgb);
     cairo_fill(cr);
   }
   if (!emblem.empty()) {

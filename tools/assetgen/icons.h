@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "tools/assetgen/colour_check.h"
 
 namespace assetgen {
 
@@ -19,6 +22,10 @@ void draw_pencil(cairo_t* cr, double cx, double cy, double length, std::uint32_t
 void draw_ribbon(cairo_t* cr, double cx, double cy, double length, std::uint32_t colour);
 // A flag of the bank's notation (h:red,white,red+circle:blue) in the box x, y, w, h.
 void draw_flag(cairo_t* cr, const std::string& flag, double x, double y, double w, double h);
+// The stripes of that flag as the bank lists them, one fill each, then the box of its emblem.
+// Neighbours of one colour are drawn as one fill but listed apart, so the seam check can look
+// between them.
+std::vector<Fill> flag_stripes(const std::string& flag, double x, double y, double w, double h);
 // A five-pointed star path.
 void star_path(cairo_t* cr, double cx, double cy, double r_out, double r_in, double turn = 0);
 void heart_path(cairo_t* cr, double cx, double cy, double size);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "game/choice_layouts.h"
 #include "platform/screen_regions.h"
 #include "render/atlas.h"
+#include "tools/assetgen/colour_check.h"
 #include "tools/assetgen/icons.h"
 
 namespace assetgen {
@@ -17,6 +19,13 @@ constexpr std::uint32_t kPaper = 0xFFF8EC;
 constexpr std::uint32_t kRight = 0x2E9E4F;
 constexpr std::uint32_t kFound = 0xFFE477;  // the right choice, and the answer where the "?" stood
 constexpr double kW = 127;                  // the shown width of a cell
+// One size for every header, never smaller or narrower: a line that does not fit is reworded.
+constexpr double kHeaderSize = kMinText;
+constexpr double kChoiceSize = 12.5;  // written choices and the names of paints, made smaller only to fit
+// The header's banner, and the room its line has inside it: clear of the round ends.
+constexpr double kBannerX = 2, kBannerW = kW - 4, kHeaderMargin = 5;
+constexpr double kHeaderRoom = kBannerW - 2 * kHeaderMargin;
+constexpr std::uint32_t kAddedApple = 0xC8E060;  // the apples added: light green, apart from red for every eye
 
 std::uint32_t kind_colour(const std::string& k) {
   if (k == "count" || k == "most" || k == "fewest") return 0xE8735B;
@@ -226,6 +235,75 @@ std::string lowercase(std::string s) {
   return s;
 }
 
+Paint paint(const std::string& name) { return {name, colour_of(name)}; }
+
+// How a flag of the bank's notation looks: its layout and emblem shape, then its colours.
+Look flag_look(const std::string& flag) {
+  std::string rest = flag.substr(2), emblem;
+  const size_t plus = rest.find('+');
+  if (plus != std::string::npos) {
+    emblem = rest.substr(plus + 1);
+    rest = rest.substr(0, plus);
+  }
+  Look look{flag.substr(0, 1), {}};
+  std::stringstream ss(rest);
+  for (std::string c; std::getline(ss, c, ',');) look.parts.push_back(paint(c));
+  look.form += std::to_string(look.parts.size());
+  if (!emblem.empty()) {
+    const size_t colon = emblem.find(':');
+    look.form += "+" + emblem.substr(0, colon);
+    look.parts.push_back(paint(emblem.substr(colon + 1)));
+  }
+  return look;
+}
+
+// The answer and the choices it must be told from, as a player sees them, checked for every eye.
+// A balloon's colour is the question itself, so its choices name colours far from it; a mix names
+// its paints, and its result blob in the answer picture, so its colours are told by their names.
+void check_colours(const Question& q, const Solution& s) {
+  const std::string& k = q.kind;
+  const size_t right = static_cast<size_t>(s.position - 1);
+  Look answer;
+  std::vector<Look> others;
+  std::vector<std::string> what;
+  auto choice = [&](size_t i) { return "choice " + std::to_string(i + 1); };
+  if (k == "colour" || k == "mix") {
+    auto look = [&](const std::string& name) {
+      return Look{k == "colour" ? std::string("balloon") : "blob named " + name, {paint(name)}};
+    };
+    answer = look(lowercase(q.choices[right]));
+    for (size_t i = 0; i < q.choices.size(); ++i) {
+      std::uint32_t unused;
+      const std::string name = lowercase(q.choices[i]);
+      if (i == right || !colour_rgb(name, &unused)) continue;
+      others.push_back(look(name));
+      what.push_back(choice(i) + " (" + q.choices[i] + ")");
+    }
+  } else if (k == "odd") {
+    for (size_t i = 0; i < 4; ++i) {
+      const std::string& a = q.args[i];
+      const size_t c = a.find(':');
+      const Look look{a.substr(0, c), {paint(a.substr(c + 1))}};
+      if (i == right) {
+        answer = look;
+      } else {
+        others.push_back(look);
+        what.push_back("picture " + std::to_string(i + 1));
+      }
+    }
+  } else if (k == "flag") {
+    answer = flag_look(q.args[0]);
+    for (size_t i = 0; i < 4; ++i)
+      if (i != right) {
+        others.push_back(flag_look(q.args[i + 2]));
+        what.push_back("flag " + std::to_string(i + 1));
+      }
+  } else {
+    return;
+  }
+  check_colours_apart(q, answer, others, what);
+}
+
 // What a scene is drawn from: the question, its box, its colour, and in the answer picture the
 // right choice that takes the place of the "?".
 struct Scene {
@@ -268,7 +346,7 @@ void draw_product(cairo_t* cr, const Scene& s, int a, int c, double top, double 
                 pitch * 0.95, s.accent);
 }
 
-// Apples: a red, then c green (adding), or a of which the last c are crossed out (taking away).
+// Apples: a red, then c light green (adding), or a of which the last c are crossed out (taking away).
 void draw_apples(cairo_t* cr, const Scene& s, bool add, int a, int c, double top, double h) {
   const int total = add ? a + c : a;
   const int per_row = total > 10 ? (total + 1) / 2 : total;
@@ -281,7 +359,7 @@ void draw_apples(cairo_t* cr, const Scene& s, bool add, int a, int c, double top
     const bool second = add ? i >= a : i >= a - c;
     const double x = s.cx() - width / 2 + col * pitch + (gap && second ? pitch : 0);
     const double y = top + h / 2 + (row - (rows - 1) / 2.0) * pitch * 1.1;
-    draw_item(cr, "apple", x, y, pitch * 0.9, second && add ? 0x5DB85B : 0);
+    draw_item(cr, "apple", x, y, pitch * 0.9, second && add ? kAddedApple : 0);
     if (second && !add) {
       cairo_move_to(cr, x - pitch * 0.45, y - pitch * 0.45);
       cairo_line_to(cr, x + pitch * 0.45, y + pitch * 0.45);
@@ -318,16 +396,24 @@ void draw_sequence(cairo_t* cr, const Scene& s) {
   }
 }
 
+// The paints of a mix, each with its name beneath it: the mix is known by the names, so it can be
+// answered by a player who cannot tell the paints apart.
 void draw_mix(cairo_t* cr, const Scene& s) {
-  const double r = 13, x1 = s.b.x + 19, x3 = s.b.x + s.b.w - 19, cx = s.cx(), cy = s.cy();
-  paint_blob(cr, x1, cy, r, colour_of(s.q.args[0]), false);
-  paint_blob(cr, cx, cy, r, colour_of(s.q.args[1]), false);
-  paint_blob(cr, x3, cy, r, s.answer ? colour_of(lowercase(*s.answer)) : 0, !s.answer);
+  const double r = 13, x1 = s.b.x + 21, x3 = s.b.x + s.b.w - 21, cx = s.cx(), cy = s.cy() - 8;
+  const double label_y = cy + r + 10, label_w = std::min(2 * (x1 - card_inside(s.b).x) - 1, (x3 - x1) / 2 - 2);
+  const std::string names[3] = {s.q.args[0], s.q.args[1], s.answer ? lowercase(*s.answer) : ""};
+  paint_blob(cr, x1, cy, r, colour_of(names[0]), false);
+  paint_blob(cr, cx, cy, r, colour_of(names[1]), false);
+  paint_blob(cr, x3, cy, r, s.answer ? colour_of(names[2]) : 0, !s.answer);
   use_font(cr, Font::Title, 15);
   rgb(cr, kInk);
   text_centered(cr, "+", (x1 + cx) / 2, cy);
   text_centered(cr, "=", (cx + x3) / 2, cy);
   if (!s.answer) text_centered(cr, "?", x3, cy);
+  const double xs[3] = {x1, cx, x3};
+  for (int i = 0; i < 3; ++i)
+    if (!names[i].empty())
+      fitted_text(cr, Font::Heavy, capitalized(names[i]), kChoiceSize, xs[i], label_y, label_w, s.q);
 }
 
 void draw_pattern(cairo_t* cr, const Scene& s) {
@@ -378,6 +464,13 @@ double fit_scale(const Question& q, double room) {
   return std::min(1.0, room / most);
 }
 
+// Where flag i of a flag question is drawn (-1: the flag to find).
+Box flag_box(const Question& q, int i) {
+  if (i < 0) return {kW / 2 - 20, 24, 40, 24};
+  const Box b = panel(q, i);
+  return {b.x + b.w / 2 + 3 - 19, b.y + b.h / 2 + 2 - 11, 38, 23};
+}
+
 // The picture inside numbered panel i of the kinds whose pictures are the choices. Sizes and
 // lengths keep their order but are scaled down together when the largest would not fit.
 void draw_choice_picture(cairo_t* cr, const Question& q, int i, Box b, std::uint32_t accent) {
@@ -408,7 +501,8 @@ void draw_choice_picture(cairo_t* cr, const Question& q, int i, Box b, std::uint
     rgb(cr, accent);
     text_centered(cr, arg, b.x + b.w / 2, b.y + b.h / 2);
   } else if (k == "flag") {
-    draw_flag(cr, arg, cx - 19, cy - 11, 38, 23);
+    const Box f = flag_box(q, i);
+    draw_flag(cr, arg, f.x, f.y, f.w, f.h);
   }
 }
 
@@ -437,19 +531,22 @@ void draw_frame(cairo_t* cr, const Question& q, const std::string& header, bool 
   rounded_rect(cr, 2, 21, kW - 4, 105, 6);
   rgb(cr, kPaper);
   cairo_fill(cr);
-  rounded_rect(cr, 2, 2, kW - 4, 18, 6);
+  rounded_rect(cr, kBannerX, 2, kBannerW, 18, 6);
   rgb(cr, answer ? kRight : accent);
   cairo_fill(cr);
-  draw_checked(cr, q, "the header", {4, 2, kW - 8, 18}, [&](cairo_t* c) {
+  check_text_room(q, "the header", Font::Heavy, header, kHeaderSize, kHeaderRoom);
+  draw_checked(cr, q, "the header", {kBannerX + kHeaderMargin, 2, kHeaderRoom, 18}, [&](cairo_t* c) {
     rgb(c, 0xFFFFFF);
-    fitted_text(c, Font::Heavy, header, 12.5, kW / 2, 11, kW - 10, q);
+    fitted_text(c, Font::Heavy, header, kHeaderSize, kW / 2, 11, kHeaderRoom, q);
   });
 }
 
 void draw_picture_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
   if (q.kind == "flag") {
-    draw_checked(cr, q, "the flag to find", {2, 22, kW - 4, 28},
-                 [&](cairo_t* c) { draw_flag(c, q.args[0], kW / 2 - 20, 24, 40, 24); });
+    draw_checked(cr, q, "the flag to find", {2, 22, kW - 4, 28}, [&](cairo_t* c) {
+      const Box f = flag_box(q, -1);
+      draw_flag(c, q.args[0], f.x, f.y, f.w, f.h);
+    });
   }
   for (int i = 0; i < 4; ++i) {
     const Box b = panel(q, i);
@@ -482,8 +579,8 @@ void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, boo
     draw_checked(cr, q, "badge " + n, b, [&](cairo_t* c) { badge(c, b.x + 8, b.y + b.h / 2, i + 1, accent); });
     draw_checked(cr, q, "choice " + n, {b.x + 16, b.y + 1, b.w - 17, b.h - 2}, [&](cairo_t* c) {
       rgb(c, kInk);
-      fitted_text(c, Font::Heavy, q.choices[static_cast<size_t>(i)], 12.5, b.x + 16 + (b.w - 18) / 2, b.y + b.h / 2,
-                  b.w - 20, q);
+      fitted_text(c, Font::Heavy, q.choices[static_cast<size_t>(i)], kChoiceSize, b.x + 16 + (b.w - 18) / 2,
+                  b.y + b.h / 2, b.w - 20, q);
     });
     if (answer && !right) dim(cr, b);
     if (answer && right) ring(cr, b);
@@ -529,11 +626,20 @@ void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box
 void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer) {
   cairo_t* cr = cell.cr();
   const std::uint32_t accent = kind_colour(q.kind);
+  check_colours(q, s);
   draw_frame(cr, q, answer ? s.explanation : prompt(q), answer, accent);
   if (picture_choices(q.kind))
     draw_picture_choices(cr, q, s, answer, accent);
   else
     draw_written_choices(cr, q, s, answer, accent);
+  if (q.kind == "flag") {
+    const Image drawn = cell.straight();
+    for (int i = -1; i < 4; ++i) {
+      const Box f = flag_box(q, i);
+      check_no_seams(q, i < 0 ? "the flag to find" : "flag " + std::to_string(i + 1), drawn,
+                     flag_stripes(q.args[static_cast<size_t>(i < 0 ? 0 : i + 2)], f.x, f.y, f.w, f.h));
+    }
+  }
 }
 
 Image picture_atlas(const std::vector<Question>& bank, bool answers) {
