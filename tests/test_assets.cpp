@@ -20,6 +20,8 @@
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/replay_run.h"
 #include "tools/assetgen/bank.h"
+#include "tools/assetgen/colour_check.h"
+#include "tools/assetgen/icons.h"
 #include "tools/assetgen/pictures.h"
 
 namespace fs = std::filesystem;
@@ -176,21 +178,159 @@ TEST(AssetPictures, AnItemOutsideItsPanelOrAPathLeftOpenRefusesTheQuestion) {
   EXPECT_EQ(cell.raw(5, 5) >> 24, 0u);
 }
 
-TEST(AssetGenerator, RefusesAPictureThatCannotBeDrawnAndWritesNothing) {
-  const std::string dir = testkit::temp_dir();
-  std::istringstream in(testkit::read_file(MOKURIN_BANK));
-  std::string text;
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("36 ", 0) == 0) line = "36 shape triangle | Square | Circle | Star | Triangle-with-a-very-long-name";
-    text += line + "\n";
+TEST(AssetColours, TheSimulationKeepsGreysAndMergesRedWithGreen) {
+  EXPECT_NEAR(assetgen::delta_e(0xFFFFFF, 0x000000), 100.0, 0.01);
+  EXPECT_NEAR(assetgen::delta_e(0x4CAF50, 0x4CAF50), 0.0, 1e-9);
+  for (assetgen::Vision v : assetgen::kDeficiencies) {
+    EXPECT_LT(assetgen::delta_e(assetgen::simulate(0x808080, v), 0x808080), 1.0) << assetgen::vision_name(v);
+    EXPECT_LT(assetgen::delta_e(assetgen::simulate(0xFFFFFF, v), 0xFFFFFF), 1.0) << assetgen::vision_name(v);
   }
-  testkit::write_file(dir + "/bank.txt", text);
-  std::string err;
-  const int rc = testkit::run_command(std::string(MOKURIN_ASSETGEN) + " " + dir + "/bank.txt " + dir + "/data", &err);
-  EXPECT_NE(rc, 0);
-  EXPECT_NE(err.find("question 36"), std::string::npos) << err;
-  EXPECT_FALSE(fs::exists(dir + "/data"));
-  fs::remove_all(dir);
+  // Red and green far apart to the normal eye, close for a deuteranope; blue and yellow for a tritanope.
+  EXPECT_GT(assetgen::delta_e(0xE8453C, 0x4CAF50), 60);
+  assetgen::Vision where{};
+  EXPECT_LT(assetgen::least_difference(0xE8453C, 0x4CAF50, &where), 10);
+  EXPECT_EQ(where, assetgen::Vision::Deuteranopia);
+  EXPECT_LT(assetgen::delta_e(assetgen::simulate(0x3D7FD9, assetgen::Vision::Tritanopia),
+                              assetgen::simulate(0x4CAF50, assetgen::Vision::Tritanopia)),
+            assetgen::kMinColourDifference);
+}
+
+TEST(AssetColours, AnAnswerThatLooksLikeAChoiceRefusesTheQuestion) {
+  Question q;
+  q.number = 42;
+  using assetgen::Look;
+  const Look red_balloon{"balloon", {{"red", 0xE8453C}}};
+  struct Case {
+    const char* what;
+    Look answer;
+    std::vector<Look> others;
+    std::vector<const char*> complaint;  // empty: accepted
+  };
+  const Case cases[] = {
+      {"red balloon, green choice",
+       red_balloon,
+       {{"balloon", {{"blue", 0x3D7FD9}}}, {"balloon", {{"green", 0x4CAF50}}}},
+       {"question 42", "deuteranopia", "red (E8453C)", "green (4CAF50)", "choice 2"}},
+      {"red balloon, blue and white choices",
+       red_balloon,
+       {{"balloon", {{"blue", 0x3D7FD9}}}, {"balloon", {{"white", 0xFFFFFF}}}},
+       {}},
+      {"green and blue: alike only to a tritanope",
+       {"balloon", {{"green", 0x4CAF50}}},
+       {{"balloon", {{"blue", 0x3D7FD9}}}},
+       {"tritanopia", "blue (3D7FD9)"}},
+      {"paints told by their names",
+       {"blob named red", {{"red", 0xE8453C}}},
+       {{"blob named green", {{"green", 0x4CAF50}}}},
+       {}},
+      {"red and green hearts among other shapes",
+       {"heart", {{"red", 0xE8453C}}},
+       {{"circle", {{"green", 0x4CAF50}}}},
+       {}},
+      {"a flag with its red and green stripes swapped",
+       {"v3", {{"red", 0xE8453C}, {"white", 0xFFFFFF}, {"green", 0x4CAF50}}},
+       {{"v3", {{"green", 0x4CAF50}, {"white", 0xFFFFFF}, {"red", 0xE8453C}}}},
+       {"deuteranopia", "flag"}},
+      {"a flag whose white stripe turns blue",
+       {"v3", {{"red", 0xE8453C}, {"white", 0xFFFFFF}, {"green", 0x4CAF50}}},
+       {{"v3", {{"red", 0xE8453C}, {"blue", 0x3D7FD9}, {"green", 0x4CAF50}}}},
+       {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> what;
+    for (size_t i = 0; i < c.others.size(); ++i)
+      what.push_back((c.others[i].form[0] == 'v' ? "flag " : "choice ") + std::to_string(i + 1));
+    try {
+      assetgen::check_colours_apart(q, c.answer, c.others, what);
+      EXPECT_TRUE(c.complaint.empty()) << c.what << " was accepted";
+    } catch (const assetgen::BankError& e) {
+      const std::string msg = e.what();
+      ASSERT_FALSE(c.complaint.empty()) << c.what << ": " << msg;
+      for (const char* part : c.complaint) EXPECT_NE(msg.find(part), std::string::npos) << c.what << ": " << msg;
+    }
+  }
+}
+
+TEST(AssetColours, TwoFillsOfOneColourShowNoSeam) {
+  Question q;
+  q.number = 60;
+  const std::uint32_t purple = 0x8E5BC4;
+  // Three stripes at fractional edges, as a flag in a choice panel lies.
+  const std::vector<assetgen::Fill> stripes = {{10.5, 10, 38, 23 / 3.0, purple},
+                                               {10.5, 10 + 23 / 3.0, 38, 23 / 3.0, purple},
+                                               {10.5, 10 + 46 / 3.0, 38, 23 / 3.0, 0xFFFFFF}};
+  auto drawn = [&](const std::function<void(cairo_t*)>& draw) {
+    assetgen::Canvas c(64, 48);
+    cairo_set_source_rgb(c.cr(), 1, 1, 1);
+    cairo_paint(c.cr());
+    draw(c.cr());
+    return c.straight();
+  };
+  // Each stripe filled on its own: the two soft edges on one line let the white show through.
+  const auto apart = drawn([&](cairo_t* cr) {
+    for (const auto& f : stripes) {
+      cairo_rectangle(cr, f.x, f.y, f.w, f.h);
+      assetgen::rgb(cr, f.rgb);
+      cairo_fill(cr);
+    }
+  });
+  try {
+    assetgen::check_no_seams(q, "flag 3", apart, stripes);
+    ADD_FAILURE() << "the seam was not seen";
+  } catch (const assetgen::BankError& e) {
+    EXPECT_NE(std::string(e.what()).find("question 60: flag 3 shows a seam between two fills of 8E5BC4"),
+              std::string::npos)
+        << e.what();
+  }
+  // The flag drawing fills the two as one, and the same check passes it.
+  const auto flag = drawn([](cairo_t* cr) { assetgen::draw_flag(cr, "h:purple,purple,white", 10.5, 10, 38, 23); });
+  EXPECT_NO_THROW(assetgen::check_no_seams(q, "flag 3", flag,
+                                           assetgen::flag_stripes("h:purple,purple,white", 10.5, 10, 38, 23)));
+  EXPECT_NO_THROW(assetgen::check_no_seams(q, "flag 3", apart, {stripes[1], stripes[2]}));  // two colours meet
+}
+
+TEST(AssetPictures, AHeaderWiderThanItsRoomAtItsSizeIsRefused) {
+  Question q;
+  q.number = 38;
+  EXPECT_NO_THROW(assetgen::check_text_room(q, "the header", assetgen::Font::Heavy, "The only purple one.", 11, 113));
+  try {
+    assetgen::check_text_room(q, "the header", assetgen::Font::Heavy, "It is the only orange one.", 11, 113);
+    ADD_FAILURE() << "the long header was accepted";
+  } catch (const assetgen::BankError& e) {
+    EXPECT_NE(std::string(e.what()).find("question 38: the header \"It is the only orange one.\" needs"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(AssetGenerator, RefusesAPictureThatCannotBeDrawnOrTellsColoursApartAndWritesNothing) {
+  struct Case {
+    const char* line;
+    std::vector<const char*> complaint;
+  };
+  const Case cases[] = {
+      {"36 shape triangle | Square | Circle | Star | Triangle-with-a-very-long-name", {"question 36"}},
+      // The red balloon among choices a red-green colour-blind player sees as its colour.
+      {"42 colour red | Orange | Red | Blue | Green",
+       {"question 42: under deuteranopia the answer's red (E8453C) looks like the orange (F59B2B) of choice 1"}},
+  };
+  for (const auto& c : cases) {
+    const std::string dir = testkit::temp_dir();
+    const std::string number = std::string(c.line).substr(0, 3);
+    std::istringstream in(testkit::read_file(MOKURIN_BANK));
+    std::string text;
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind(number, 0) == 0) line = c.line;
+      text += line + "\n";
+    }
+    testkit::write_file(dir + "/bank.txt", text);
+    std::string err;
+    const int rc = testkit::run_command(std::string(MOKURIN_ASSETGEN) + " " + dir + "/bank.txt " + dir + "/data", &err);
+    EXPECT_NE(rc, 0) << c.line;
+    for (const char* part : c.complaint) EXPECT_NE(err.find(part), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir + "/data")) << c.line;
+    fs::remove_all(dir);
+  }
 }
 
 TEST(AssetGenerator, TwoRunsGiveTheSameBytesAsTheBuild) {

@@ -177,7 +177,7 @@ void check_colours_apart(const Question& q, const Look& answer, const std::vecto
 }
 
 void check_no_seams(const Question& q, const std::string& what, const Image& drawn, const std::vector<Fill>& fills) {
-  constexpr int kTolerance = 12;  // per channel, out of 255
+  constexpr int kTolerance = 6;  // per channel, out of 255: a seam of a tenth of a texel shows
   auto differs = [](std::uint32_t a, std::uint32_t b) {
     for (int s : {16, 8, 0})
       if (std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF)) > kTolerance) return true;
