@@ -284,8 +284,8 @@ TEST(AssetColours, TwoFillsOfOneColourShowNoSeam) {
   }
   // The flag drawing fills the two as one, and the same check passes it.
   const auto flag = drawn([](cairo_t* cr) { assetgen::draw_flag(cr, "h:purple,purple,white", 10.5, 10, 38, 23); });
-  EXPECT_NO_THROW(assetgen::check_no_seams(q, "flag 3", flag,
-                                           assetgen::flag_stripes("h:purple,purple,white", 10.5, 10, 38, 23)));
+  EXPECT_NO_THROW(
+      assetgen::check_no_seams(q, "flag 3", flag, assetgen::flag_stripes("h:purple,purple,white", 10.5, 10, 38, 23)));
   EXPECT_NO_THROW(assetgen::check_no_seams(q, "flag 3", apart, {stripes[1], stripes[2]}));  // two colours meet
 }
 
@@ -432,6 +432,45 @@ TEST(AssetUiAtlas, ABlankPlaceOfTheResultLooksLikeTheSheetAroundIt) {
   for (int y = at.y; y < at.y + 28; ++y) digit = std::max(digit, step(at.x + 34 - 1, y, at.x + 34, y));
   EXPECT_GT(digit, 30);
   fs::remove_all(fs::path(shot).parent_path());
+}
+
+TEST(AssetUiAtlas, TheTitleCardDoesNotShowThroughTheSheets) {
+  // Both sheets are drawn see-through over the title card; along a line of plain panel that
+  // crosses the card's border, its dashes and its leaves, the screen must stay one colour.
+  struct Case {
+    const char* what;
+    int frames;
+    const char* keys;
+    int y, x0, x1;  // screen row and columns of plain panel
+  };
+  const Case cases[] = {
+      {"how-to sheet", 110, "10 Right down\n12 Right up\n20 Right down\n22 Right up\n30 Enter down\n32 Enter up\n", 135,
+       150, 470},
+      {"result sheet", 4150, "10 Enter down\n12 Enter up\n", 140, 120, 420},
+  };
+  for (const auto& c : cases) {
+    testkit::ReplayArgs a;
+    a.frames = c.frames;
+    a.keys = c.keys;
+    a.dir = kData + "/..";
+    a.trace = false;
+    const std::string shot = testkit::temp_dir() + "/sheet.png";
+    a.extra = {"--shot", std::to_string(c.frames) + ":" + shot};
+    ASSERT_EQ(testkit::run_replay(a).exit_code, 0);
+    gfx::Image img;
+    std::string err;
+    ASSERT_TRUE(gfx::decode_png(shot, 0, 0, &img, &err)) << err;
+    int lo[3] = {255, 255, 255}, hi[3] = {0, 0, 0};
+    for (int x = c.x0; x < c.x1; ++x) {
+      const std::uint32_t p = img.texels[static_cast<size_t>(c.y) * static_cast<size_t>(img.width) + x];
+      for (int i = 0; i < 3; ++i) {
+        const int v = static_cast<int>((p >> (8 * i)) & 0xFF);
+        lo[i] = std::min(lo[i], v), hi[i] = std::max(hi[i], v);
+      }
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_LE(hi[i] - lo[i], 4) << c.what << ", channel " << i;
+    fs::remove_all(fs::path(shot).parent_path());
+  }
 }
 
 TEST(AssetUiAtlas, NoPinkFringeAgainstTheColourKey) {

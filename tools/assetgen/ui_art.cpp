@@ -1,5 +1,6 @@
 #include "tools/assetgen/ui_art.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,6 +16,9 @@ namespace {
 constexpr std::uint32_t kWood = 0xC48A52, kWoodDark = 0x8E5B32, kCream = 0xFFF6E2, kPaperUi = 0xFFFAEE;
 constexpr std::uint32_t kBrown = 0x5A3A22, kGreen = 0x3E9B4F, kSky = 0xDDF1E4;
 constexpr double kCut = 0.5;
+// The sheets' paper and panels: a shade darker than white, so that over the title card they have
+// the room to cancel what it adds beneath them (see hide_title_card).
+constexpr std::uint32_t kSheetPaper = 0xEEE2CE, kSheetRow = 0xE6D5B8, kSheetLeafPanel = 0xD3E5C9;
 
 int w_of(const RECT& r) { return r.right - r.left; }
 int h_of(const RECT& r) { return r.bottom - r.top; }
@@ -388,7 +392,7 @@ void keycap(cairo_t* cr, const std::string& label, double x, double y, double w)
 
 void paper(cairo_t* cr, double w, double h, std::uint32_t band) {
   rounded_rect(cr, 1, 1, w - 2, h - 2, 14);
-  rgb(cr, kPaperUi);
+  rgb(cr, kSheetPaper);
   cairo_fill_preserve(cr);
   rgb(cr, kWoodDark);
   cairo_set_line_width(cr, 3);
@@ -423,7 +427,7 @@ void draw_howto(cairo_t* cr) {
   double y = 96;
   for (const Row& r : rows) {
     rounded_rect(cr, 24, y - 4, W - 48, 34, 9);
-    rgb(cr, 0xF3E6CC);
+    rgb(cr, kSheetRow);
     cairo_fill(cr);
     double x = 34;
     for (const auto& k : r.keys) {
@@ -445,7 +449,7 @@ void draw_howto(cairo_t* cr) {
   // A question, the clock and the marks, in small.
   const double by = 270;
   rounded_rect(cr, 24, by, W - 48, 128, 12);
-  rgb(cr, 0xE7F4E1);
+  rgb(cr, kSheetLeafPanel);
   cairo_fill(cr);
   use_font(cr, Font::Heavy, 14);
   rgb(cr, kBrown);
@@ -552,7 +556,7 @@ void alarm_clock(cairo_t* cr, double cx, double cy, double r) {
 // went: the sheet is the same picture after any result.
 void result_middle(cairo_t* cr, double w, double top) {
   rounded_rect(cr, 12, top, w - 24, 176, 12);
-  rgb(cr, 0xE7F4E1);
+  rgb(cr, kSheetLeafPanel);
   cairo_fill(cr);
   cairo_save(cr);
   cairo_translate(cr, 36, top + 22);
@@ -617,6 +621,30 @@ void open_result_window(Image& a) {
     }
 }
 
+// The sheets are drawn at kSheetTint's alpha over the dimmed backdrop, so the title card in it
+// would show through them. Where a sheet lies over the card, each texel is moved by what the card
+// adds beneath it, so the sheet looks as it does over the plain backdrop; only where the sheet
+// leaves no room for that (light paper over the logo's dark lines) a trace of the card is left.
+void hide_title_card(Image& a, const RECT& sheet, layout::Pos at, const Image& plain) {
+  const double alpha = (layout::kSheetTint >> 24) / 255.0, dim = 1 - (layout::kDimTint >> 24) / 255.0;
+  const double k = (1 - alpha) * dim / alpha;
+  for (int y = sheet.top; y < sheet.bottom; ++y)
+    for (int x = sheet.left; x < sheet.right; ++x) {
+      std::uint32_t& p = a.at(x, y);
+      if (p == kMagenta) continue;
+      const int sx = at.x + x - sheet.left, sy = at.y + y - sheet.top;
+      const int bx = sx < layout::kBackdropRight.x ? sx : sx - layout::kBackdropRight.x;
+      const std::uint32_t card = a.at(atlas::kBackdrop.left + bx, atlas::kBackdrop.top + sy), bare = plain.at(bx, sy);
+      if (card == bare) continue;
+      std::uint32_t out = 0xFF000000u;
+      for (int s : {16, 8, 0}) {
+        const double c = ((p >> s) & 0xFF) + k * (static_cast<double>((bare >> s) & 0xFF) - ((card >> s) & 0xFF));
+        out |= static_cast<std::uint32_t>(std::lround(std::clamp(c, 0.0, 255.0))) << s;
+      }
+      p = out;
+    }
+}
+
 template <class Fn>
 void keyed(Image& atlas, const RECT& r, Fn draw, const Image* matte = nullptr, int mx = 0, int my = 0,
            double cut = kCut) {
@@ -674,6 +702,13 @@ Image ui_atlas() {
   keyed(a, atlas::ResultSheet(atlas::kResultSheetHeight), draw_result);
   keyed(a, atlas::kHowToSheet, draw_howto);
   open_result_window(a);
+  {
+    Canvas bare(w_of(atlas::kBackdrop), h_of(atlas::kBackdrop));
+    dotted_backdrop(bare.cr(), bare.width(), bare.height());
+    const Image plain = bare.straight();
+    hide_title_card(a, atlas::ResultSheet(atlas::kResultSheetHeight), layout::kResultSheet, plain);
+    hide_title_card(a, atlas::kHowToSheet, layout::kHowToSheet, plain);
+  }
   keep_off_magenta(a);
   return a;
 }
