@@ -65,6 +65,35 @@ TEST(ReplayOutputs, AFailedOrImpossibleOutputIsAnErrorNamingIt) {
   EXPECT_FALSE(std::filesystem::exists(dir + "/long.wav"));
 }
 
+TEST(ReplayHelp, ListsEveryOptionAndTheFrameNumbersATraceShows) {
+  std::string help;
+  ASSERT_EQ(testkit::run_command("{ " + std::string(MOKURIN_REPLAY) + " --help 1>&2; }", &help), 0);
+  for (const char* option : {"--frames", "--seed", "--keys", "--trace", "--shot", "--audio", "--dir", "--raster",
+                             "--help", "60 to a second", "line 8, Start", "Example"})
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  for (const char* fact : {"frames F+59, F+119, F+179", "frame F+239", "shows for 29 frames", "question in A+29",
+                           "F+239+3601", "F+239+3660"})
+    EXPECT_NE(help.find(fact), std::string::npos) << fact;
+  // The same numbers, read from a trace: Enter in frame F = 10, an answer in frame A = 260.
+  testkit::ReplayArgs a;
+  a.frames = 300;
+  a.keys = "10 Enter down\n12 Enter up\n260 2 down\n262 2 up\n";
+  const auto r = testkit::run_replay(a);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.frame(9)["Comment"], 8);
+  EXPECT_EQ(r.frame(10)["Comment"], 13);
+  for (int f : {69, 129, 189}) {
+    EXPECT_EQ(r.frame(f - 1)["Comment"], r.frame(f)["Comment"].get<int>() - 1) << f;
+  }
+  EXPECT_FALSE(r.frame(248)["Game_Now_Flg"]);
+  EXPECT_TRUE(r.frame(249)["Game_Now_Flg"]);
+  EXPECT_FALSE(r.frame(259)["Answer_Flg"]);
+  EXPECT_TRUE(r.frame(260)["Answer_Flg"]);
+  EXPECT_TRUE(r.frame(288)["Answer_Flg"]);
+  EXPECT_FALSE(r.frame(289)["Answer_Flg"]);
+  EXPECT_NE(r.frame(289)["Moku_Q"], r.frame(288)["Moku_Q"]);
+}
+
 TEST(ReplayOutputs, TwoShotsOfOneFrameAreBothWritten) {
   const std::string dir = testkit::temp_dir();
   std::string err;

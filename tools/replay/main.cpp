@@ -33,6 +33,38 @@ const char kUsage[] =
     "usage: mokurin-replay --frames N [--seed S] [--keys FILE] [--trace FILE|-] [--shot F:FILE.png]...\n"
     "                      [--audio FILE.wav] [--dir DIR] [--raster]\n";
 
+// --help: every option, and the frame numbers a key script is written in (as a trace of the
+// standard round shows them: Enter at frame 10 starts the countdown, play begins at frame 249,
+// an answer in frame 330 is revealed until frame 358, the next question shows in frame 359 and
+// time is up in frame 3850).
+const char kHelp[] =
+    "\n"
+    "Runs the game without a window or sound card, driven by a key script, and writes what it did.\n"
+    "\n"
+    "  --frames N         run frames 1 to N, then close the game (required; 0 to 100000000)\n"
+    "  --seed S           the clock value the game seeds its random numbers with (default 1)\n"
+    "  --keys FILE        the key script: one \"FRAME KEY down|up\" a line, # starts a comment;\n"
+    "                     KEY is Left Right Enter Space Escape 1 2 3 4, down from its frame until up\n"
+    "  --trace FILE|-     one JSON line per frame: the state, the sound cues, every sprite drawn, the\n"
+    "                     keys down (- writes to standard output)\n"
+    "  --shot F:FILE.png  the screen of frame F as a PNG; give it again for more frames\n"
+    "  --audio FILE.wav   the mixed sound of the whole run\n"
+    "  --dir DIR          the folder that holds data/ (the build folder has the generated one)\n"
+    "  --raster           draw every frame into the screen buffer, not only the frames shot\n"
+    "  -h, --help         this text\n"
+    "\n"
+    "Frames are counted from 1, 60 to a second. At start-up the title menu stands on line 8, Start.\n"
+    "  Enter down in frame F   \"Ready\" shows in frame F; 3, 2, 1 in frames F+59, F+119, F+179\n"
+    "  frame F+239             play begins: the first question; keys 1-4 answer from this frame on\n"
+    "  an answer in frame A    its circle or cross shows for 29 frames; the next question in A+29\n"
+    "  time up                 in frame F+239+3601 in the first round after start-up, F+239+3660 in\n"
+    "                          every later one; the result sheet follows\n"
+    "\n"
+    "Example: start at frame 10, answer the first question with key 2, shoot the reveal.\n"
+    "  printf '10 Enter down\\n12 Enter up\\n260 2 down\\n262 2 up\\n' > round.keys\n"
+    "  mokurin-replay --frames 600 --seed 7 --keys round.keys --dir build --trace trace.jsonl \\\n"
+    "      --shot 265:answer.png --audio round.wav\n";
+
 struct Options {
   long frames = -1;
   long long seed = 1;
@@ -187,6 +219,7 @@ int parse_options(int argc, char** argv, Options* o) {
       }
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      std::fputs(kHelp, stdout);
       return 0;
     } else {
       return usage_error("unknown option " + a);
