@@ -96,7 +96,10 @@ bool open(const std::string& title_utf8, int width, int height) {
   if (g_window) SDL_SetWindowMinimumSize(g_window, regions::kScreenWidth / 2, regions::kScreenHeight / 2);
   gamepad_sdl::start();
 #ifdef MOKURIN_X11
-  if (x11 && g_window) window_x11::let_window_manager_place(g_window);
+  if (x11 && g_window) {
+    window_x11::let_window_manager_place(g_window);
+    window_x11::name_window(g_window, title_utf8);
+  }
 #endif
   // With the video system up the game goes on even without a window: creating its device fails.
   return true;

@@ -46,4 +46,18 @@ void let_window_manager_place(SDL_Window* window) {
   XFree(hints);
 }
 
+void name_window(SDL_Window* window, const std::string& title_utf8) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* d = info.info.x11.display;
+  char* list[] = {const_cast<char*>(title_utf8.c_str())};
+  XTextProperty name{};
+  // Compound text carries any script in the encodings every X client knows; only where it cannot
+  // hold a character does Xlib fall back to UTF8_STRING, which newer window managers read too.
+  if (Xutf8TextListToTextProperty(d, list, 1, XStdICCTextStyle, &name) < Success || !name.value) return;
+  XSetWMName(d, info.info.x11.window, &name);
+  XFree(name.value);
+}
+
 }  // namespace window_x11

@@ -1,6 +1,7 @@
 // What the SDL window backend does through Xlib itself when its window lives on an X server (the
 // video driver is "x11").
 #pragma once
+#include <string>
 
 struct SDL_Window;
 
@@ -11,4 +12,8 @@ namespace window_x11 {
 void guard_display();
 // Lets the window manager place the window: SDL marks its position as chosen by the user.
 void let_window_manager_place(SDL_Window* window);
+// Gives the window's old title property (WM_NAME) the title as compound text: SDL writes the
+// UTF-8 bytes there typed as Latin-1, which window managers that read only WM_NAME show garbled.
+// _NET_WM_NAME, set by SDL, already holds it as UTF-8.
+void name_window(SDL_Window* window, const std::string& title_utf8);
 }  // namespace window_x11

@@ -32,6 +32,7 @@ TEST_F(RealWindow, OpensAt640x480WithItsTitleAndClosesWithExitCode0) {
   auto game = start(dir);
   unsigned long win = x_.wait_window(kTitle, 10000);
   ASSERT_NE(win, 0u) << "no window titled もくりん Ver1.00";
+  EXPECT_EQ(x_.old_title(win), kTitle) << "WM_NAME, for window managers that read only it";
   int w = 0, h = 0;
   x_.client_size(win, &w, &h);
   EXPECT_EQ(w, 640);

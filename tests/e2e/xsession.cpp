@@ -115,6 +115,18 @@ unsigned long XServer::wait_window(const std::string& title, int timeout_ms) {
 
 std::string XServer::title(unsigned long win) { return window_title(display_, win); }
 
+std::string XServer::old_title(unsigned long win) {
+  XTextProperty name{};
+  if (!XGetWMName(display_, win, &name) || !name.value) return {};
+  char** list = nullptr;
+  int count = 0;
+  std::string t;
+  if (Xutf8TextPropertyToTextList(display_, &name, &list, &count) >= Success && list && count > 0) t = list[0];
+  if (list) XFreeStringList(list);
+  XFree(name.value);
+  return t;
+}
+
 void XServer::client_size(unsigned long win, int* w, int* h) {
   XWindowAttributes a{};
   XGetWindowAttributes(display_, win, &a);

@@ -22,6 +22,8 @@ class XServer {
   // Waits for a top-level window whose title is exactly title; 0 when none came in time.
   unsigned long wait_window(const std::string& title, int timeout_ms);
   std::string title(unsigned long win);
+  // WM_NAME as a window manager that reads only it gets it, decoded by its type, in UTF-8.
+  std::string old_title(unsigned long win);
   void client_size(unsigned long win, int* w, int* h);
   void focus(unsigned long win);
   // Presses or releases a key by its X keysym name ("Return", "Left", "1", "space", "Escape").
