@@ -400,7 +400,8 @@ void draw_sequence(cairo_t* cr, const Scene& s) {
 // answered by a player who cannot tell the paints apart.
 void draw_mix(cairo_t* cr, const Scene& s) {
   const double r = 13, x1 = s.b.x + 21, x3 = s.b.x + s.b.w - 21, cx = s.cx(), cy = s.cy() - 8;
-  const double label_y = cy + r + 10, label_w = std::min(2 * (x1 - card_inside(s.b).x) - 1, (x3 - x1) / 2 - 2);
+  const double label_y = cy + r + 10, label_w = std::min(2 * (x1 - card_inside(s.b).x) - 1,
+                                                         (x3 - x1) / 2 - 5);  // a clear gap between two names
   const std::string names[3] = {s.q.args[0], s.q.args[1], s.answer ? lowercase(*s.answer) : ""};
   paint_blob(cr, x1, cy, r, colour_of(names[0]), false);
   paint_blob(cr, cx, cy, r, colour_of(names[1]), false);
