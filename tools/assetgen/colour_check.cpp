@@ -200,12 +200,15 @@ void check_no_seams(const Question& q, const std::string& what, const Image& dra
       const bool across = std::abs(a.y + a.h - b.y) < 0.5 && std::min(a.x + a.w, b.x + b.w) > std::max(a.x, b.x) + 6;
       const bool down = std::abs(a.x + a.w - b.x) < 0.5 && std::min(a.y + a.h, b.y + b.h) > std::max(a.y, b.y) + 6;
       if (!across && !down) continue;
-      // Along the edge (u), across it (t); the reference texels lie two texels inside each fill.
+      // Along the edge (u), across it (t); the reference texels lie two or three texels inside each fill.
       const double edge = across ? b.y : b.x;
       const double u0 = across ? std::max(a.x, b.x) : std::max(a.y, b.y);
       const double u1 = across ? std::min(a.x + a.w, b.x + b.w) : std::min(a.y + a.h, b.y + b.h);
       auto at = [&](int u, int t) { return across ? drawn.at(u, t) : drawn.at(t, u); };
-      auto hidden = [&](int u, int t) { return across ? covered(last, a.rgb, u, t) : covered(last, a.rgb, t, u); };
+      auto hidden = [&](int u, int t) {
+        const int x = across ? u : t, y = across ? t : u;
+        return x < 0 || y < 0 || x >= drawn.width || y >= drawn.height || covered(last, a.rgb, x, y);
+      };
       const int before = static_cast<int>(std::floor(edge)) - 3, after = static_cast<int>(std::ceil(edge)) + 2;
       for (int u = static_cast<int>(std::ceil(u0)) + 2; u < static_cast<int>(std::floor(u1)) - 2; ++u) {
         if (hidden(u, before) || hidden(u, after)) continue;
