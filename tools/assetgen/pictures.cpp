@@ -253,9 +253,9 @@ void equation(cairo_t* cr, const std::string& sum, const std::string* answer, do
   const double x = cx - e.x_bearing - e.width / 2, y = cy - e.y_bearing - e.height / 2;
   rgb(cr, kInk);
   cairo_move_to(cr, x, y);
-  cairo_show_text(cr, sum.c_str());
+  show_text(cr, sum);
   rgb(cr, answer ? kRight : kInk);
-  cairo_show_text(cr, tail.c_str());
+  show_text(cr, tail);
   cairo_new_path(cr);
 }
 
@@ -462,7 +462,8 @@ void draw_picture_choices(cairo_t* cr, const Question& q, const Solution& s, boo
   if (answer) ring(cr, panel(q, s.position - 1));
 }
 
-void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
+void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent,
+                          Language lang) {
   const Box scene{3, 23, kW - 6, 68};
   card(cr, scene, accent);
   const std::string* found = answer ? &q.choices[static_cast<size_t>(s.position - 1)] : nullptr;
@@ -482,8 +483,7 @@ void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, boo
     draw_checked(cr, q, "badge " + n, b, [&](cairo_t* c) { badge(c, b.x + 8, b.y + b.h / 2, i + 1, accent); });
     draw_checked(cr, q, "choice " + n, {b.x + 16, b.y + 1, b.w - 17, b.h - 2}, [&](cairo_t* c) {
       rgb(c, kInk);
-      fitted_text(c, Font::Heavy, q.choices[static_cast<size_t>(i)], 12.5, b.x + 16 + (b.w - 18) / 2, b.y + b.h / 2,
-                  b.w - 20, q);
+      fitted_text(c, Font::Heavy, choice_text(q, i, lang), 12.5, b.x + 16 + (b.w - 18) / 2, b.y + b.h / 2, b.w - 20, q);
     });
     if (answer && !right) dim(cr, b);
     if (answer && right) ring(cr, b);
@@ -504,6 +504,8 @@ void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box
   };
   try {
     draw(cr);
+  } catch (const GlyphMissing& e) {
+    refuse(std::string("cannot be drawn: ") + e.what());
   } catch (...) {
     cairo_destroy(cr);
     cairo_surface_destroy(rec);
@@ -526,22 +528,22 @@ void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box
   cairo_surface_destroy(rec);
 }
 
-void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer) {
+void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer, Language lang) {
   cairo_t* cr = cell.cr();
   const std::uint32_t accent = kind_colour(q.kind);
-  draw_frame(cr, q, answer ? s.explanation : prompt(q), answer, accent);
+  draw_frame(cr, q, header(q, s, answer, lang), answer, accent);
   if (picture_choices(q.kind))
     draw_picture_choices(cr, q, s, answer, accent);
   else
-    draw_written_choices(cr, q, s, answer, accent);
+    draw_written_choices(cr, q, s, answer, accent, lang);
 }
 
-Image picture_atlas(const std::vector<Question>& bank, bool answers) {
+Image picture_atlas(const std::vector<Question>& bank, bool answers, Language lang) {
   Image atlas(2048, 2048, 0xFF000000 | kPaper);
   for (const Question& q : bank) {
     const Solution s = solve(q);
     Canvas cell(atlas::kCellSize, atlas::kCellSize);
-    draw_picture(cell, q, s, answers);
+    draw_picture(cell, q, s, answers, lang);
     const auto c = atlas::PictureCell(q.number);
     place_opaque(atlas, c.rect.left, c.rect.top, cell);
     // The hidden last column copies its neighbour, so magnified edges do not pick up a seam.
