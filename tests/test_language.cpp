@@ -21,6 +21,7 @@ TEST(Language, SettingThenTheFirstSetLocaleVariableDecides) {
       {"", nullptr, nullptr, nullptr, "en"},                      // nothing set: English
       {"", nullptr, nullptr, "ja_JP.UTF-8", "ja"},                // LANG alone
       {"", nullptr, nullptr, "ja", "ja"},                         // the bare language
+      {"", nullptr, nullptr, "ja-JP", "ja"},                      // a browser's form (navigator.languages)
       {"", nullptr, nullptr, "ja_JP.eucJP", "ja"},                // any encoding
       {"", nullptr, nullptr, "jam_JM.UTF-8", "en"},               // Jamaican, not Japanese
       {"", nullptr, nullptr, "C.UTF-8", "en"},                    // the C locale
