@@ -132,6 +132,7 @@ std::vector<std::uint32_t> texels_of(gfx::Image&& img, int tw, int th, D3DCOLOR 
 struct FileTexture {
   IDirect3DTexture9* tex;
   std::string file;
+  std::string path;  // what file resolved to when last decoded
   UINT width, height;
   D3DCOLOR key;
 };
@@ -140,13 +141,16 @@ unsigned g_language_seen = 0;
 
 void reload_file_textures() {
   for (FileTexture& f : g_file_textures) {
+    const std::string path = paths::resolve(f.file.c_str());
+    if (path == f.path) continue;  // a picture without words: the same file in every language
     gfx::Image img;
     std::string error;
-    if (!gfx::decode_image(paths::resolve(f.file.c_str()), keep_side(f.width), keep_side(f.height), &img, &error)) {
+    if (!gfx::decode_image(path, keep_side(f.width), keep_side(f.height), &img, &error)) {
       std::fprintf(stderr, "mokurin: texture %s not reloaded: %s\n", f.file.c_str(), error.c_str());
       continue;  // the pictures it had stay
     }
     f.tex->replace_texels(texels_of(std::move(img), f.tex->width(), f.tex->height(), f.key));
+    f.path = path;
   }
 }
 }  // namespace
@@ -187,7 +191,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   const int th = height == D3DX_DEFAULT ? img.height : static_cast<int>(height);
   if (tw <= 0 || th <= 0) return D3DERR_INVALIDCALL;
   *out = new IDirect3DTexture9(tw, th, texels_of(std::move(img), tw, th, colorKey), std::string("texture ") + file);
-  g_file_textures.push_back({*out, file, width, height, colorKey});
+  g_file_textures.push_back({*out, file, path, width, height, colorKey});
   return S_OK;
 }
 

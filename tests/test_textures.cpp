@@ -107,6 +107,8 @@ TEST_F(Textures, ALanguageSwitchReloadsTheSameTexturesFromTheOtherSet) {
   ASSERT_NE(bg, nullptr);
   EXPECT_EQ(texel(q, 0, 0), 0xFF112233u);
 
+  // A picture without words is the same file in both languages: it is not decoded again.
+  testkit::write_png(dir_ + "/data/Background.png", 2, 2, {0xFF000001, 0xFF000001, 0xFF000001, 0xFF000001});
   language::set("ja");
   EXPECT_EQ(texel(q, 0, 0), 0xFF112233u);  // nothing changes in the middle of a frame
   gfx::follow_language();
