@@ -13,6 +13,7 @@
 #include "gfx/output.h"
 #include "gfx/raster.h"
 #include "platform/backend.h"
+#include "platform/language.h"
 #include "platform/paths.h"
 
 namespace gfx {
@@ -108,6 +109,69 @@ DecodeAhead::~DecodeAhead() {
 }
 }  // namespace gfx
 
+namespace {
+// The texels of a tw x th texture made from a decoded picture: keyed, the picture unscaled at the
+// top-left and the rest transparent black. A picture of the texture's own size is used in place.
+std::vector<std::uint32_t> texels_of(gfx::Image&& img, int tw, int th, D3DCOLOR colorKey) {
+  auto key = [colorKey](std::uint32_t v) { return (colorKey != 0 && v == colorKey) ? 0u : v; };
+  if (img.width == tw && img.height == th) {
+    for (std::uint32_t& v : img.texels) v = key(v);
+    return std::move(img.texels);
+  }
+  std::vector<std::uint32_t> out(static_cast<size_t>(tw) * static_cast<size_t>(th), 0u);
+  for (int y = 0; y < img.height && y < th; ++y) {
+    const std::uint32_t* src = &img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width)];
+    std::uint32_t* dst = out.data() + static_cast<size_t>(y) * static_cast<size_t>(tw);
+    for (int x = 0; x < img.width && x < tw; ++x) dst[x] = key(src[x]);
+  }
+  return out;
+}
+
+// The textures made from files, with what they were made from: when the player switches the
+// pictures' language, each is decoded again from the file the name now resolves to.
+struct FileTexture {
+  IDirect3DTexture9* tex;
+  std::string file;
+  std::string path;  // what file resolved to when last decoded
+  UINT width, height;
+  D3DCOLOR key;
+};
+std::vector<FileTexture> g_file_textures;
+unsigned g_language_seen = 0;
+
+void reload_file_textures() {
+  for (FileTexture& f : g_file_textures) {
+    const std::string path = paths::resolve(f.file.c_str());
+    if (path == f.path) continue;  // a picture without words: the same file in every language
+    gfx::Image img;
+    std::string error;
+    if (!gfx::decode_image(path, keep_side(f.width), keep_side(f.height), &img, &error)) {
+      std::fprintf(stderr, "mokurin: texture %s not reloaded: %s\n", f.file.c_str(), error.c_str());
+      continue;  // the pictures it had stay
+    }
+    f.tex->replace_texels(texels_of(std::move(img), f.tex->width(), f.tex->height(), f.key));
+    f.path = path;
+  }
+}
+}  // namespace
+
+IDirect3DTexture9::~IDirect3DTexture9() {
+  std::erase_if(g_file_textures, [this](const FileTexture& f) { return f.tex == this; });
+}
+
+void IDirect3DTexture9::replace_texels(std::vector<std::uint32_t>&& texels) {
+  texels_ = std::move(texels);
+  texels_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0u);
+}
+
+namespace gfx {
+void follow_language() {
+  if (language::generation() == g_language_seen) return;
+  g_language_seen = language::generation();
+  reload_file_textures();
+}
+}  // namespace gfx
+
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height, UINT, DWORD,
                                      D3DFORMAT, D3DPOOL, DWORD, DWORD, D3DCOLOR colorKey, void*, void*,
                                      IDirect3DTexture9** out) {
@@ -126,22 +190,8 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   const int tw = width == D3DX_DEFAULT ? img.width : static_cast<int>(width);
   const int th = height == D3DX_DEFAULT ? img.height : static_cast<int>(height);
   if (tw <= 0 || th <= 0) return D3DERR_INVALIDCALL;
-  auto key = [colorKey](std::uint32_t v) { return (colorKey != 0 && v == colorKey) ? 0u : v; };
-  std::string name = std::string("texture ") + file;
-  if (img.width == tw && img.height == th) {
-    // A picture of the texture's own size becomes the texture: keyed in place, not copied.
-    for (std::uint32_t& v : img.texels) v = key(v);
-    *out = new IDirect3DTexture9(tw, th, std::move(img.texels), std::move(name));
-    return S_OK;
-  }
-  auto* tex = new IDirect3DTexture9(tw, th, std::move(name));
-  // The picture sits unscaled at the top-left; the rest stays transparent black.
-  for (int y = 0; y < img.height && y < th; ++y) {
-    const std::uint32_t* src = &img.texels[static_cast<size_t>(y) * static_cast<size_t>(img.width)];
-    std::uint32_t* dst = tex->texels() + static_cast<size_t>(y) * static_cast<size_t>(tw);
-    for (int x = 0; x < img.width && x < tw; ++x) dst[x] = key(src[x]);
-  }
-  *out = tex;
+  *out = new IDirect3DTexture9(tw, th, texels_of(std::move(img), tw, th, colorKey), std::string("texture ") + file);
+  g_file_textures.push_back({*out, file, path, width, height, colorKey});
   return S_OK;
 }
 
@@ -250,6 +300,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
     gfx::output_wait_tick(out_);  // keep the game's speed while the screen cannot be reached
   }
   backend::hl::notify_present();  // the frame counts whether or not it reached the screen
+  gfx::follow_language();         // between frames: the next one is drawn in the new language
   return shown ? S_OK : D3DERR_DEVICELOST;
 }
 

@@ -80,11 +80,14 @@ class IDirect3DTexture9 : public Unknown {
   IDirect3DTexture9(int width, int height, std::string name);
   // Takes over texels of exactly width x height (a decoded picture of the texture's size).
   IDirect3DTexture9(int width, int height, std::vector<std::uint32_t>&& texels, std::string name);
+  ~IDirect3DTexture9() override;
   int width() const { return width_; }
   int height() const { return height_; }
   // Texels as 0xAARRGGBB, row after row.
   std::uint32_t* texels() { return texels_.data(); }
   const std::uint32_t* texels() const { return texels_.data(); }
+  // New texels of the same size (a picture decoded again); short ones are padded transparent.
+  void replace_texels(std::vector<std::uint32_t>&& texels);
 
  private:
   int width_, height_;

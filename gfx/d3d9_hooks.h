@@ -1,5 +1,5 @@
 // What our Direct3D-like layer offers besides the calls the game makes: faults for the tests to
-// provoke, and decoding ahead for the loader.
+// provoke, decoding ahead for the loader, and the pictures following the player's language.
 #pragma once
 #include "gfx/d3d9.h"
 
@@ -12,6 +12,11 @@ struct Faults {
   int present_fail_count = 0;
 };
 Faults& faults();
+
+// Called between frames (Present does): when the pictures' language has been switched
+// (platform/language.h), every texture made from a file is decoded again from the file its name
+// now resolves to, at its own size. The game's textures and draws stay the same objects.
+void follow_language();
 
 // Decodes a texture file on a second thread while this one goes on, for the next
 // D3DXCreateTextureFromFileExA of the same file and size to take over: the two big atlases

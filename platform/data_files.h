@@ -22,6 +22,10 @@ inline constexpr char kGo[] = "data\\SE07.WAV";
 
 inline constexpr std::array<const char*, 4> kPictures = {kQuestionAtlas, kAnswerAtlas, kUiAtlas, kBackground};
 inline constexpr std::array<const char*, 7> kSounds = {kMusic, kMenuMove, kConfirm, kCorrect, kWrong, kTick, kGo};
+// The pictures with words on them: each language has its own, in a folder of its own inside data/
+// with the same names (data/ja/Mokurin02.png). The backdrop and the sounds have no words and are
+// shared.
+inline constexpr std::array<const char*, 3> kWorded = {kQuestionAtlas, kAnswerAtlas, kUiAtlas};
 
 // The name inside data/: "data\\BGM.WAV" gives "BGM.WAV".
 constexpr std::string_view in_folder(std::string_view name) { return name.substr(name.find('\\') + 1); }

@@ -4,7 +4,13 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <set>
+#include <string_view>
 #include <vector>
+
+#include "platform/data_files.h"
+#include "platform/language.h"
 
 namespace paths {
 namespace {
@@ -28,10 +34,8 @@ std::string match_in_dir(const std::string& dir, const std::string& part) {
 }
 }  // namespace
 
-std::string resolve(const char* name) {
-  std::string p = name ? name : "";
-  for (char& c : p)
-    if (c == '\\') c = '/';
+namespace {
+std::string resolve_as_written(std::string p) {
   if (p.empty() || exists(p)) return p;
   std::vector<std::string> parts;
   size_t start = 0;
@@ -51,5 +55,39 @@ std::string resolve(const char* name) {
     if (i + 1 < parts.size()) out += '/';
   }
   return out;
+}
+
+bool same_letters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if ((a[i] | 0x20) != (b[i] | 0x20)) return false;
+  return true;
+}
+
+// A picture every language has its own of.
+bool worded(std::string_view file) {
+  for (const char* n : data_files::kWorded)
+    if (same_letters(data_files::in_folder(n), file)) return true;
+  return false;
+}
+
+std::set<std::string> g_warned;  // the language's files found missing, each told once
+}  // namespace
+
+std::string resolve(const char* name) {
+  std::string p = name ? name : "";
+  for (char& c : p)
+    if (c == '\\') c = '/';
+  // data/NAME in another language: data/ja/NAME when that set has it.
+  const size_t slash = p.find('/');
+  if (slash != std::string::npos && p.find('/', slash + 1) == std::string::npos &&
+      same_letters(std::string_view(p).substr(0, slash), "data") && language::current() != language::kEnglish) {
+    const std::string file = p.substr(slash + 1);
+    const std::string own = resolve_as_written(p.substr(0, slash + 1) + language::current() + "/" + file);
+    if (exists(own)) return own;
+    if (worded(file) && g_warned.insert(own).second)
+      std::fprintf(stderr, "mokurin: %s is missing: showing the English picture instead\n", own.c_str());
+  }
+  return resolve_as_written(p);
 }
 }  // namespace paths

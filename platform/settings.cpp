@@ -55,6 +55,7 @@ std::string format(const Settings& s) {
     << "fullscreen=" << (s.fullscreen ? 1 : 0) << "\n"
     << "mute=" << (s.muted ? 1 : 0) << "\n"
     << "volume=" << s.volume << "\n";
+  if (!s.language.empty()) o << "language=" << s.language << "\n";
   return o.str();
 }
 
@@ -77,6 +78,12 @@ bool parse(const std::string& text, Settings* out) {
       if (value.empty() || value.size() > 3 || value.find_first_not_of("0123456789") != std::string::npos) return false;
       s.volume = std::atoi(value.c_str());
       if (s.volume > kMaxVolume) return false;
+    } else if (name == "language") {
+      // A language this version has no pictures for is a later version's: the locale decides.
+      if (value.size() > 16 ||
+          value.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_-") != std::string::npos)
+        return false;
+      s.language = value;
     } else if (name.empty()) {
       return false;
     }
@@ -171,6 +178,8 @@ void start() {
 }
 
 const Settings& current() { return g_current; }
+
+bool started() { return g_started; }
 
 void change(const Settings& s) {
   if (s == g_current) return;

@@ -12,6 +12,7 @@ struct Settings {
   bool fullscreen = false;
   bool muted = false;
   int volume = kMaxVolume;  // 0 - kMaxVolume
+  std::string language;     // "en" or "ja" (language.h); empty: the locale decides
   bool operator==(const Settings&) const = default;
 };
 
@@ -35,6 +36,7 @@ bool save(const std::string& dir, const Settings& s, std::string* error);
 // Before start() the defaults are in force and nothing is written (the replay runner, tests).
 void start();
 const Settings& current();
+bool started();
 void change(const Settings& s);
 void stop();  // forgets the run's settings (tests)
 

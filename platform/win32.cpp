@@ -15,6 +15,7 @@
 #include "platform/backend.h"
 #include "platform/ending.h"
 #include "platform/keyboard.h"
+#include "platform/language.h"
 #include "platform/pad_map.h"
 #include "platform/pointer.h"
 #include "platform/settings.h"
@@ -86,11 +87,12 @@ void pointer_event(const window_backend::Event& e) {
   key_event(vk, true);
 }
 
-// Full screen and the sound's level: the platform's own keys. True when the key was one of them.
+// Full screen, the sound's level and the pictures' language: the platform's own keys. True when the
+// key was one of them.
 bool settings_key(const window_backend::Event& e) {
   const bool enter_with_alt = e.vk == VK_RETURN && e.alt;
-  if (e.vk != VK_F11 && e.vk != VK_M && e.vk != VK_OEM_MINUS && e.vk != VK_SUBTRACT && e.vk != VK_OEM_PLUS &&
-      e.vk != VK_ADD && !enter_with_alt)
+  if (e.vk != VK_F11 && e.vk != VK_M && e.vk != VK_L && e.vk != VK_OEM_MINUS && e.vk != VK_SUBTRACT &&
+      e.vk != VK_OEM_PLUS && e.vk != VK_ADD && !enter_with_alt)
     return false;
   if (!e.down) return !enter_with_alt || g_held[VK_RETURN] == 0;
   settings::Settings s = settings::current();
@@ -101,6 +103,11 @@ bool settings_key(const window_backend::Event& e) {
   } else if (e.vk == VK_M) {
     if (e.repeat) return true;
     s.muted = !s.muted;
+  } else if (e.vk == VK_L) {
+    if (e.repeat) return true;
+    // The other language, remembered; its pictures replace these at the next frame (gfx).
+    s.language = language::current() == language::kJapanese ? language::kEnglish : language::kJapanese;
+    language::set(s.language);
   } else if (e.vk == VK_OEM_MINUS || e.vk == VK_SUBTRACT) {
     s.volume = s.volume > 0 ? s.volume - 1 : 0;  // held, it keeps stepping
   } else {
@@ -347,6 +354,7 @@ void reset_for_tests() {
   g_queue.clear();
   g_touches.clear();
   settings::stop();
+  language::reset();
   pointer::set_choice_layout(regions::ChoiceLayout::none);
   g_keys = {};
   g_held = {};

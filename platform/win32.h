@@ -69,6 +69,7 @@ constexpr int VK_F11 = 0x7A;
 constexpr int VK_OEM_PLUS = 0xBB;
 constexpr int VK_OEM_MINUS = 0xBD;
 constexpr int VK_M = 'M';
+constexpr int VK_L = 'L';  // English or Japanese pictures
 
 ATOM RegisterClassA(const WNDCLASSA* wc);
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,

@@ -19,6 +19,7 @@ appstreamcli validate --no-net "$tree"/usr/share/metainfo/*.metainfo.xml || stat
 
 echo "== layout and Depends"
 for f in usr/games/mokurin usr/lib/games/mokurin/mokurin usr/share/games/mokurin/data/data01.bmp \
+  usr/share/games/mokurin/data/ja/data01.bmp \
   usr/share/doc/mokurin/copyright usr/share/doc/mokurin/changelog.gz usr/share/man/man6/mokurin.6.gz; do
   [ -e "$tree/$f" ] || { echo "missing: /$f" >&2; status=1; }
 done

@@ -12,6 +12,7 @@ test=(
   clang-14 libclang-rt-14-dev clang-format
   xvfb x11-utils xdotool libx11-dev libxtst-dev sox openbox
   desktop-file-utils appstream lintian
+  tesseract-ocr tesseract-ocr-jpn
 )
 case "${1:-test}" in
   play) pkgs=("${play[@]}") ;;

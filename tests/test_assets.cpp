@@ -32,6 +32,10 @@ namespace {
 const std::string kData = MOKURIN_GENERATED_DATA;
 constexpr std::uint32_t kKey = 0xFFFF00FF;
 
+// The English set in data/ itself and the Japanese one in data/ja/: the pictures with words, and
+// the checks they pass, come in both.
+const std::string kSets[] = {"", "ja/"};
+
 std::vector<Question> repo_bank() { return assetgen::parse_bank(testkit::read_file(MOKURIN_BANK)); }
 
 gfx::Image load(const std::string& name) {
@@ -340,62 +344,69 @@ TEST(AssetGenerator, TwoRunsGiveTheSameBytesAsTheBuild) {
                                    "/mokurin.png"),
               0);
   int files = 0;
-  for (const auto& e : fs::directory_iterator(kData)) {
-    const std::string name = e.path().filename().string();
+  for (const auto& e : fs::recursive_directory_iterator(kData)) {
+    if (!e.is_regular_file()) continue;
+    const std::string name = fs::relative(e.path(), kData).string();
     const std::string built = testkit::read_file(e.path().string());
     EXPECT_EQ(testkit::read_file(a + "/data/" + name), built) << name;
     EXPECT_EQ(testkit::read_file(b + "/data/" + name), built) << name;
     ++files;
   }
-  EXPECT_EQ(files, 11);
+  EXPECT_EQ(files, 11 + 3);  // and the Japanese question, answer and interface atlases in ja/
   EXPECT_EQ(testkit::read_file(a + "/mokurin.png"), testkit::read_file(b + "/mokurin.png"));
   fs::remove_all(a);
   fs::remove_all(b);
 }
 
 TEST(AssetUiAtlas, IsA24BitBmpWithArtInEveryRectangle) {
-  const std::string raw = testkit::read_file(kData + "/data01.bmp");
-  ASSERT_GE(raw.size(), 54u);
-  EXPECT_EQ(raw.substr(0, 2), "BM");
-  EXPECT_EQ(static_cast<unsigned char>(raw[28]), 24);  // bits per pixel
-  const gfx::Image ui = load("data01.bmp");
-  ASSERT_EQ(ui.width, 1024);
-  ASSERT_EQ(ui.height, 1024);
+  for (const std::string& set : kSets) {
+    SCOPED_TRACE("data/" + set);
+    const std::string raw = testkit::read_file(kData + "/" + set + "data01.bmp");
+    ASSERT_GE(raw.size(), 54u);
+    EXPECT_EQ(raw.substr(0, 2), "BM");
+    EXPECT_EQ(static_cast<unsigned char>(raw[28]), 24);  // bits per pixel
+    const gfx::Image ui = load(set + "data01.bmp");
+    ASSERT_EQ(ui.width, 1024);
+    ASSERT_EQ(ui.height, 1024);
 
-  // Opaque panels: drawn as the base layer and as the dimming layers.
-  EXPECT_EQ(coverage(ui, atlas::kBackdrop), 1.0);
-  EXPECT_EQ(coverage(ui, atlas::kSidePanel), 1.0);
-  struct Want {
-    const char* what;
-    RECT r;
-    double min;
-  };
-  std::vector<Want> wants = {
-      {"right arrow", atlas::kRightArrow, 0.4},   {"left arrow", atlas::kLeftArrow, 0.4},
-      {"circle", atlas::kCorrectMark, 0.2},       {"cross", atlas::kWrongMark, 0.2},
-      {"how-to sheet", atlas::kHowToSheet, 0.95}, {"result sheet", atlas::ResultSheet(480), 0.9}};
-  for (int d = 0; d < atlas::kDigitCount; ++d) wants.push_back({"digit", atlas::Digit(d), 0.9});
-  for (int c = 0; c < atlas::kMessageLineCount; ++c) wants.push_back({"message line", atlas::MessageLine(c), 0.75});
-  for (int f = 0; f < atlas::kCharaFrameCount; ++f) wants.push_back({"character", atlas::CharaFrame(f), 0.3});
-  for (const auto& w : wants) EXPECT_GE(coverage(ui, w.r), w.min) << w.what << " at " << w.r.left << "," << w.r.top;
+    // Opaque panels: drawn as the base layer and as the dimming layers.
+    EXPECT_EQ(coverage(ui, atlas::kBackdrop), 1.0);
+    EXPECT_EQ(coverage(ui, atlas::kSidePanel), 1.0);
+    struct Want {
+      const char* what;
+      RECT r;
+      double min;
+    };
+    std::vector<Want> wants = {
+        {"right arrow", atlas::kRightArrow, 0.4},   {"left arrow", atlas::kLeftArrow, 0.4},
+        {"circle", atlas::kCorrectMark, 0.2},       {"cross", atlas::kWrongMark, 0.2},
+        {"how-to sheet", atlas::kHowToSheet, 0.95}, {"result sheet", atlas::ResultSheet(480), 0.9}};
+    for (int d = 0; d < atlas::kDigitCount; ++d) wants.push_back({"digit", atlas::Digit(d), 0.9});
+    for (int c = 0; c < atlas::kMessageLineCount; ++c) wants.push_back({"message line", atlas::MessageLine(c), 0.75});
+    for (int f = 0; f < atlas::kCharaFrameCount; ++f) wants.push_back({"character", atlas::CharaFrame(f), 0.3});
+    for (const auto& w : wants) EXPECT_GE(coverage(ui, w.r), w.min) << w.what << " at " << w.r.left << "," << w.r.top;
 
-  // Each message line's 25th row is the next cell's first row: it stays clear throughout.
-  for (int c = 0; c < atlas::kMessageLineCount; ++c) {
-    const RECT r = atlas::MessageLine(c);
-    EXPECT_EQ(coverage(ui, {r.left, r.bottom - 1, r.right, r.bottom}), 0.0) << "line " << c;
+    // Each message line's 25th row is the next cell's first row: it stays clear throughout.
+    for (int c = 0; c < atlas::kMessageLineCount; ++c) {
+      const RECT r = atlas::MessageLine(c);
+      EXPECT_EQ(coverage(ui, {r.left, r.bottom - 1, r.right, r.bottom}), 0.0) << "line " << c;
+    }
+    // The four character frames differ only where the eyes close.
+    EXPECT_NE(texel(ui, 110 + 41, 480 + 58), texel(ui, 330 + 41, 480 + 58));
   }
-  // The four character frames differ only where the eyes close.
-  EXPECT_NE(texel(ui, 110 + 41, 480 + 58), texel(ui, 330 + 41, 480 + 58));
 }
 
 TEST(AssetUiAtlas, ResultSheetIsOpenWhereItsNumbersGo) {
-  const gfx::Image ui = load("data01.bmp");
-  const RECT sheet = atlas::ResultSheet(atlas::kResultSheetHeight);
-  for (const auto& at : {layout::kResultAnswered, layout::kResultCorrect, layout::kResultPercent}) {
-    const int x = sheet.left + at.x - layout::kResultSheet.x;
-    EXPECT_EQ(coverage(ui, {x, at.y, x + 3 * layout::kDigitPitch, at.y + 28}), 0.0) << at.y;
-    // ... and has a label beside them.
-    EXPECT_GT(coverage(ui, {sheet.left + 12, at.y, x - 2, at.y + 28}), 0.9);
+  for (const std::string& set : kSets) {
+    SCOPED_TRACE("data/" + set);
+    const gfx::Image ui = load(set + "data01.bmp");
+    const RECT sheet = atlas::ResultSheet(atlas::kResultSheetHeight);
+    for (const auto& at : {layout::kResultAnswered, layout::kResultCorrect, layout::kResultPercent}) {
+      const int x = sheet.left + at.x - layout::kResultSheet.x;
+      EXPECT_EQ(coverage(ui, {x, at.y, x + 3 * layout::kDigitPitch, at.y + 28}), 0.0) << at.y;
+      // ... and has a label beside them.
+      EXPECT_GT(coverage(ui, {sheet.left + 12, at.y, x - 2, at.y + 28}), 0.9);
+    }
   }
 }
 
@@ -474,44 +485,50 @@ TEST(AssetUiAtlas, TheTitleCardDoesNotShowThroughTheSheets) {
 }
 
 TEST(AssetUiAtlas, NoPinkFringeAgainstTheColourKey) {
-  const gfx::Image ui = load("data01.bmp");
-  int near = 0;
-  for (int y = 0; y < ui.height; ++y)
-    for (int x = 0; x < ui.width; ++x) {
-      const std::uint32_t p = texel(ui, x, y);
-      if (p == kKey) continue;
-      const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-      const bool pinkish = r > 150 && b > 150 && g < 100;
-      bool by_key = false;
-      for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-          const int u = x + dx, v = y + dy;
-          if (u >= 0 && v >= 0 && u < ui.width && v < ui.height && texel(ui, u, v) == kKey) by_key = true;
-        }
-      if (pinkish && by_key) ++near;
-      EXPECT_FALSE(pinkish) << "texel " << x << "," << y << " is nearly the colour key";
-      if (near > 5) return;
-    }
+  for (const std::string& set : kSets) {
+    SCOPED_TRACE("data/" + set);
+    const gfx::Image ui = load(set + "data01.bmp");
+    int near = 0;
+    for (int y = 0; y < ui.height; ++y)
+      for (int x = 0; x < ui.width; ++x) {
+        const std::uint32_t p = texel(ui, x, y);
+        if (p == kKey) continue;
+        const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+        const bool pinkish = r > 150 && b > 150 && g < 100;
+        bool by_key = false;
+        for (int dy = -1; dy <= 1; ++dy)
+          for (int dx = -1; dx <= 1; ++dx) {
+            const int u = x + dx, v = y + dy;
+            if (u >= 0 && v >= 0 && u < ui.width && v < ui.height && texel(ui, u, v) == kKey) by_key = true;
+          }
+        if (pinkish && by_key) ++near;
+        EXPECT_FALSE(pinkish) << "texel " << x << "," << y << " is nearly the colour key";
+        if (near > 5) return;
+      }
+  }
 }
 
 TEST(AssetPictures, BothAtlasesHoldEveryQuestionAndTheAnswerDiffers) {
-  const gfx::Image q = load("Mokurin02.png"), a = load("Mokurin03.png");
-  ASSERT_EQ(q.width, 2048);
-  ASSERT_EQ(q.height, 2048);
-  ASSERT_EQ(a.width, 2048);
-  ASSERT_EQ(a.height, 2048);
-  for (int n = 1; n <= 93; ++n) {
-    const RECT r = atlas::PictureCell(n).rect;
-    std::map<std::uint32_t, int> colours;
-    long differ = 0;
-    for (int y = r.top; y < r.bottom; ++y)
-      for (int x = r.left; x < r.right; ++x) {
-        ++colours[texel(q, x, y)];
-        differ += texel(q, x, y) != texel(a, x, y);
-        EXPECT_NE(texel(q, x, y), kKey);
-      }
-    EXPECT_GT(colours.size(), 40u) << "question " << n << " looks empty";
-    EXPECT_GT(differ, 400) << "answer " << n << " is not marked";
+  for (const std::string& set : kSets) {
+    SCOPED_TRACE("data/" + set);
+    const gfx::Image q = load(set + "Mokurin02.png"), a = load(set + "Mokurin03.png");
+    ASSERT_EQ(q.width, 2048);
+    ASSERT_EQ(q.height, 2048);
+    ASSERT_EQ(a.width, 2048);
+    ASSERT_EQ(a.height, 2048);
+    for (int n = 1; n <= 93; ++n) {
+      const RECT r = atlas::PictureCell(n).rect;
+      std::map<std::uint32_t, int> colours;
+      long differ = 0;
+      for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) {
+          ++colours[texel(q, x, y)];
+          differ += texel(q, x, y) != texel(a, x, y);
+          EXPECT_NE(texel(q, x, y), kKey);
+        }
+      EXPECT_GT(colours.size(), 40u) << "question " << n << " looks empty";
+      EXPECT_GT(differ, 400) << "answer " << n << " is not marked";
+    }
   }
 }
 
@@ -635,3 +652,120 @@ TEST(AssetIcon, IsASquareIconBesideTheData) {
 }
 
 }  // namespace
+
+TEST(AssetJapanese, AWordThatCannotBeDrawnRefusesTheBankNamingTheQuestion) {
+  struct Case {
+    const char* line;  // replaces the bank's line with the same number
+    const char* complaint;
+  };
+  const Case cases[] = {
+      // A character no font of the pictures has: an empty box would be drawn, in either language.
+      {"5   count     star 5 | 6 | 7 | 5 | \u2603", "question 5: choice 4 cannot be drawn"},
+      // A shape the Japanese words do not know: the English set alone would pass.
+      {"36  shape     triangle | Square | Circle | Cone | Triangle", "question 36: no Japanese name for 'Cone'"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = testkit::temp_dir();
+    const std::string number = std::string(c.line).substr(0, std::string(c.line).find(' ') + 1);
+    std::istringstream in(testkit::read_file(MOKURIN_BANK));
+    std::string text;
+    for (std::string line; std::getline(in, line);) text += (line.rfind(number, 0) == 0 ? c.line : line) + "\n";
+    testkit::write_file(dir + "/bank.txt", text);
+    std::string err;
+    EXPECT_NE(testkit::run_command(std::string(MOKURIN_ASSETGEN) + " " + dir + "/bank.txt " + dir + "/data", &err), 0)
+        << c.line;
+    EXPECT_NE(err.find(c.complaint), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(dir + "/data")) << c.line;
+    fs::remove_all(dir);
+  }
+  // The character is named as well as the font that lacks it.
+  assetgen::Canvas cell(64, 64);
+  Question q;
+  q.number = 12;
+  try {
+    assetgen::draw_checked(cell.cr(), q, "the header", {0, 0, 64, 64}, [](cairo_t* cr) {
+      assetgen::use_font(cr, assetgen::Font::Heavy, 12);
+      assetgen::text_centered(cr, "\u25CBは せいかい", 32, 32);
+    });
+    ADD_FAILURE() << "drawn";
+  } catch (const assetgen::BankError& e) {
+    EXPECT_NE(std::string(e.what()).find("question 12: the header cannot be drawn: the font M PLUS 1 ExtraBold has no "
+                                         "glyph for '\u25CB' (U+25CB)"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST(AssetJapanese, EveryHeaderAndInterfaceLineIsDrawnAgainInJapanese) {
+  const auto bank = repo_bank();
+  for (const char* file : {"Mokurin02.png", "Mokurin03.png"}) {
+    const gfx::Image en = load(file), ja = load(std::string("ja/") + file);
+    for (int n = 1; n <= 93; ++n) {
+      const std::string& kind = bank[static_cast<size_t>(n - 1)].kind;
+      const bool sum = kind == "add" || kind == "sub" || kind == "mul";
+      if (sum && file == std::string("Mokurin03.png")) continue;  // "5 + 2 = 7" reads the same
+      const RECT r = atlas::PictureCell(n).rect;
+      long differ = 0;
+      for (int y = r.top + 2; y < r.top + 20; ++y)
+        for (int x = r.left; x < r.right; ++x) differ += texel(en, x, y) != texel(ja, x, y);
+      EXPECT_GT(differ, 100) << file << ": the header of question " << n << " is the English one";
+    }
+  }
+  const gfx::Image en = load("data01.bmp"), ja = load("ja/data01.bmp");
+  auto same = [&](const RECT& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x)
+        if (texel(en, x, y) != texel(ja, x, y)) return false;
+    return true;
+  };
+  for (int c = 0; c < atlas::kMessageLineCount; ++c)
+    EXPECT_EQ(same(atlas::MessageLine(c)), c >= 14) << "message line " << c;  // only 3, 2, 1 are the same
+  EXPECT_FALSE(same(atlas::kHowToSheet));
+  EXPECT_FALSE(same(atlas::ResultSheet(atlas::kResultSheetHeight)));
+  EXPECT_FALSE(same(atlas::kBackdrop));  // the title card
+  EXPECT_TRUE(same(atlas::kCorrectMark));
+  EXPECT_TRUE(same(atlas::CharaFrame(0)));
+}
+
+// The language changes the pictures, never the game: the same keys give the same trace byte for
+// byte, chosen by the locale or by the settings file.
+TEST(AssetJapanese, ARoundInJapaneseHasTheSameTraceAsInEnglish) {
+  const std::string config = testkit::temp_dir(), with_ja = testkit::temp_dir();
+  testkit::write_file(with_ja + "/mokurin/settings", "language=ja\n");
+  struct Run {
+    const char* what;
+    const char* lang;
+    std::string config;
+    std::string shot;
+    std::vector<std::string> trace;
+  };
+  Run runs[] = {{"English locale", "en_GB.UTF-8", config, "", {}},
+                {"Japanese locale", "ja_JP.UTF-8", config, "", {}},
+                {"language=ja in the settings", "C", with_ja, "", {}}};
+  ::unsetenv("LC_ALL");
+  ::unsetenv("LC_MESSAGES");
+  for (Run& r : runs) {
+    ::setenv("LANG", r.lang, 1);
+    ::setenv("XDG_CONFIG_HOME", r.config.c_str(), 1);
+    testkit::ReplayArgs a;
+    a.frames = 400;
+    a.keys = "10 Enter down\n12 Enter up\n330 2 down\n332 2 up\n";
+    a.dir = kData + "/..";
+    r.shot = testkit::temp_dir() + "/answer.png";
+    a.extra = {"--shot", "340:" + r.shot};
+    const testkit::Replay rep = testkit::run_replay(a);
+    ASSERT_EQ(rep.exit_code, 0) << r.what << ": " << rep.err;
+    EXPECT_EQ(rep.err.find("missing"), std::string::npos) << r.what << ": " << rep.err;
+    for (const auto& f : rep.frames) r.trace.push_back(f.dump());
+  }
+  ::unsetenv("LANG");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ASSERT_EQ(runs[0].trace.size(), 400u);
+  for (const Run& r : runs) EXPECT_TRUE(r.trace == runs[0].trace) << r.what;
+  // ... while the answer picture on the screen is another.
+  EXPECT_NE(testkit::read_file(runs[1].shot), testkit::read_file(runs[0].shot));
+  EXPECT_EQ(testkit::read_file(runs[2].shot), testkit::read_file(runs[1].shot));
+  for (const Run& r : runs) fs::remove_all(fs::path(r.shot).parent_path());
+  fs::remove_all(config);
+  fs::remove_all(with_ja);
+}

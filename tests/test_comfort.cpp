@@ -193,9 +193,10 @@ TEST(Vsync, ADriverThatDoesNotWaitIsFoundOutAfterHalfASecond) {
 }
 
 TEST(Settings, FileRoundTripsAndOnlyItsOwnLinesParse) {
-  for (const settings::Settings s : {settings::Settings{}, settings::Settings{true, true, 0},
-                                     settings::Settings{false, true, 7}, settings::Settings{true, false, 10}}) {
-    settings::Settings back{!s.fullscreen, !s.muted, 3};
+  for (const settings::Settings& s :
+       {settings::Settings{}, settings::Settings{true, true, 0, ""}, settings::Settings{false, true, 7, "ja"},
+        settings::Settings{true, false, 10, "en"}}) {
+    settings::Settings back{!s.fullscreen, !s.muted, 3, "xx"};
     ASSERT_TRUE(settings::parse(settings::format(s), &back)) << settings::format(s);
     EXPECT_EQ(back, s) << settings::format(s);
   }
@@ -214,10 +215,10 @@ TEST(Settings, FileRoundTripsAndOnlyItsOwnLinesParse) {
       {"\x89PNG\r\n\x1a\n", false},
   };
   for (auto [text, ok] : table) {
-    settings::Settings s{true, true, 1};
+    settings::Settings s{true, true, 1, ""};
     EXPECT_EQ(settings::parse(text, &s), ok) << text;
     if (!ok) {
-      EXPECT_EQ(s, (settings::Settings{true, true, 1})) << "left as it was: " << text;
+      EXPECT_EQ(s, (settings::Settings{true, true, 1, ""})) << "left as it was: " << text;
     }
   }
   settings::Settings s;
@@ -242,7 +243,7 @@ TEST(Settings, MissingUnreadableOrGarbledFilesGiveTheDefaultsWithAWarning) {
   EXPECT_EQ(settings::load(dir + "/unreadable", &warning), settings::Settings{});
   EXPECT_NE(warning.find("cannot read"), std::string::npos) << warning;
 
-  const settings::Settings mine{true, true, 3};
+  const settings::Settings mine{true, true, 3, ""};
   std::string error;
   ASSERT_TRUE(settings::save(dir + "/new/deep", mine, &error)) << error;
   warning.clear();
@@ -258,15 +259,15 @@ TEST(Settings, AnUnwritableFolderWarnsOnceAndTheChangeStillHolds) {
   ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (dir + "/file").c_str(), 1), 0);
   testing::internal::CaptureStderr();
   settings::start();
-  settings::change({true, false, 10});
-  settings::change({true, true, 10});
-  settings::change({true, true, 4});
+  settings::change({true, false, 10, ""});
+  settings::change({true, true, 10, ""});
+  settings::change({true, true, 4, ""});
   const std::string err = testing::internal::GetCapturedStderr();
   settings::Settings now = settings::current();
   const float gain = settings::output_gain();
   settings::stop();
   ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(now, (settings::Settings{true, true, 4}));
+  EXPECT_EQ(now, (settings::Settings{true, true, 4, ""}));
   EXPECT_EQ(gain, 0.0f) << "muted";
   size_t warnings = 0;
   for (size_t at = err.find("not remembered"); at != std::string::npos; at = err.find("not remembered", at + 1))
@@ -280,15 +281,15 @@ TEST(Settings, TheOutputLevelFollowsMuteAndVolumeAndIsExactlyOneAtFull) {
   testing::internal::CaptureStderr();
   settings::start();
   EXPECT_EQ(settings::output_gain(), 1.0f);
-  settings::change({false, false, 5});
+  settings::change({false, false, 5, ""});
   EXPECT_FLOAT_EQ(settings::output_gain(), 0.25f);
-  settings::change({false, false, 0});
+  settings::change({false, false, 0, ""});
   EXPECT_EQ(settings::output_gain(), 0.0f);
-  settings::change({false, true, 10});
+  settings::change({false, true, 10, ""});
   EXPECT_EQ(settings::output_gain(), 0.0f);
   settings::stop();
   testing::internal::GetCapturedStderr();
   ::unsetenv("XDG_CONFIG_HOME");
   std::string warning;
-  EXPECT_EQ(settings::load(dir + "/mokurin", &warning), (settings::Settings{false, true, 10})) << warning;
+  EXPECT_EQ(settings::load(dir + "/mokurin", &warning), (settings::Settings{false, true, 10, ""})) << warning;
 }

@@ -1,6 +1,12 @@
-// Texture files into textures: exact size, picture at the top-left, magenta made transparent.
+// Texture files into textures: exact size, picture at the top-left, magenta made transparent; and
+// again from the other language's set when the player switches.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <utility>
+
+#include "gfx/d3d9_hooks.h"
+#include "platform/language.h"
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/headless_device.h"
 
@@ -78,4 +84,47 @@ TEST_F(Textures, HugeDeclaredSizeCostsOnlyTheTexture) {
   }
   testkit::write_file(dir_ + "/huge.png", png);
   EXPECT_EQ(load("huge.png", 2048, 2048), nullptr);
+}
+
+// Switching the pictures' language (the L key) redraws the textures made from files, in place, at
+// the next frame boundary: the game's texture objects stay, their texels come from data/ja/.
+TEST_F(Textures, ALanguageSwitchReloadsTheSameTexturesFromTheOtherSet) {
+  testkit::write_png(dir_ + "/data/Mokurin02.png", 2, 2, {0xFF112233, 0xFFFF00FF, 0xFF112233, 0xFF112233});
+  testkit::write_png(dir_ + "/data/ja/Mokurin02.png", 2, 2, {0xFF445566, 0xFF445566, 0xFFFF00FF, 0xFF445566});
+  testkit::write_png(dir_ + "/data/Background.png", 2, 2, {0xFF778899, 0xFF778899, 0xFF778899, 0xFF778899});
+  char old[4096];
+  ASSERT_NE(getcwd(old, sizeof old), nullptr);
+  ASSERT_EQ(chdir(dir_.c_str()), 0);
+  language::reset();
+  language::set("en");
+  gfx::follow_language();
+  IDirect3DTexture9* q = nullptr;
+  IDirect3DTexture9* bg = nullptr;
+  for (auto [name, out] : {std::pair{"data\\Mokurin02.png", &q}, std::pair{"data\\Background.png", &bg}})
+    D3DXCreateTextureFromFileExA(dev_, name, 4, 2, 1, 0, 0, D3DPOOL_MANAGED, 1, D3DX_DEFAULT, gfx::kColourKey, nullptr,
+                                 nullptr, out);
+  ASSERT_NE(q, nullptr);
+  ASSERT_NE(bg, nullptr);
+  EXPECT_EQ(texel(q, 0, 0), 0xFF112233u);
+
+  // A picture without words is the same file in both languages: it is not decoded again.
+  testkit::write_png(dir_ + "/data/Background.png", 2, 2, {0xFF000001, 0xFF000001, 0xFF000001, 0xFF000001});
+  language::set("ja");
+  EXPECT_EQ(texel(q, 0, 0), 0xFF112233u);  // nothing changes in the middle of a frame
+  gfx::follow_language();
+  EXPECT_EQ(texel(q, 0, 0), 0xFF445566u);
+  EXPECT_EQ(texel(q, 1, 0), 0xFF445566u);
+  EXPECT_EQ(texel(q, 0, 1), 0u);  // keyed as when it was made
+  EXPECT_EQ(texel(q, 3, 1), 0u);  // and still 4 x 2
+  EXPECT_EQ(texel(bg, 0, 0), 0xFF778899u);
+
+  language::set("en");
+  gfx::follow_language();
+  EXPECT_EQ(texel(q, 0, 0), 0xFF112233u);
+  q->Release();
+  bg->Release();
+  language::set("ja");  // a released texture is no longer reloaded
+  gfx::follow_language();
+  ASSERT_EQ(chdir(old), 0);
+  language::reset();
 }

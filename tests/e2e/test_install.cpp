@@ -73,8 +73,9 @@ TEST(Install, InstalledLauncherStartsTheGameAndTheManifestRemovesIt) {
   const std::string top = testkit::temp_dir();
   const std::string prefix = top + "/prefix";
   const std::string manifest = install_into(prefix);
-  for (const char* f : {"bin/mokurin", "libexec/mokurin/mokurin", "share/mokurin/data/data01.bmp",
-                        "share/mokurin/data/BGM.WAV", "share/man/man6/mokurin.6.gz", "share/doc/mokurin/copyright"})
+  for (const char* f :
+       {"bin/mokurin", "libexec/mokurin/mokurin", "share/mokurin/data/data01.bmp", "share/mokurin/data/BGM.WAV",
+        "share/mokurin/data/ja/data01.bmp", "share/man/man6/mokurin.6.gz", "share/doc/mokurin/copyright"})
     EXPECT_TRUE(fs::exists(prefix + "/" + f)) << f;
 
   // One desktop entry, named for the application id that the icon and the metainfo share; it
@@ -98,7 +99,8 @@ TEST(Install, InstalledLauncherStartsTheGameAndTheManifestRemovesIt) {
   // Removed as the README says: every file of the manifest, then the game's own folders.
   testkit::write_file(top + "/manifest.txt", manifest);
   ASSERT_EQ(testkit::run_command("xargs -d '\\n' rm -f < '" + top + "/manifest.txt'", &err), 0) << err;
-  for (const char* d : {"share/mokurin/data", "share/mokurin", "libexec/mokurin", "share/doc/mokurin"})
+  for (const char* d :
+       {"share/mokurin/data/ja", "share/mokurin/data", "share/mokurin", "libexec/mokurin", "share/doc/mokurin"})
     EXPECT_TRUE(fs::remove(prefix + "/" + d)) << d << " should be empty once the manifest's files are gone";
   for (const auto& e : fs::recursive_directory_iterator(prefix)) {
     const std::string left = fs::relative(e.path(), prefix).string();

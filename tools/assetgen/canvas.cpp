@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <stdexcept>
 
 #include "tools/formats/bmp_write.h"
@@ -136,7 +137,60 @@ double text_width(cairo_t* cr, const std::string& text) {
   return e.x_advance;
 }
 
+namespace {
+// The next code point of UTF-8 text from i (advanced past it); U+FFFD for a broken sequence.
+char32_t next_code_point(const std::string& s, size_t* i) {
+  const auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+  const unsigned char b = byte(*i);
+  const int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+  if (len == 0 || *i + len > s.size()) {
+    ++*i;
+    return 0xFFFD;
+  }
+  char32_t cp = len == 1 ? b : b & (0x7F >> len);
+  for (int k = 1; k < len; ++k) cp = cp << 6 | (byte(*i + k) & 0x3F);
+  *i += len;
+  return cp;
+}
+}  // namespace
+
+void require_glyphs(cairo_t* cr, const std::string& text) {
+  cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+  FT_Face face = cairo_ft_scaled_font_lock_face(sf);
+  if (!face) throw GlyphMissing("no font to check \"" + text + "\" against");
+  std::string missing;
+  char32_t cp = 0;
+  for (size_t i = 0; i < text.size();) {
+    const size_t at = i;
+    cp = next_code_point(text, &i);
+    if (cp >= 0x20 && FT_Get_Char_Index(face, cp) != 0) continue;
+    missing = text.substr(at, i - at);
+    break;
+  }
+  const std::string font =
+      std::string(face->family_name ? face->family_name : "?") + " " + (face->style_name ? face->style_name : "");
+  cairo_ft_scaled_font_unlock_face(sf);
+  if (missing.empty()) return;
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(cp));
+  throw GlyphMissing("the font " + font + " has no glyph for '" + missing + "' (" + code + ") in \"" + text + "\"");
+}
+
+void show_text(cairo_t* cr, const std::string& text) {
+  require_glyphs(cr, text);
+  cairo_show_text(cr, text.c_str());
+}
+
+void require_width(cairo_t* cr, const std::string& text, double max_w, const std::string& what) {
+  cairo_text_extents_t e;
+  cairo_text_extents(cr, text.c_str(), &e);
+  if (e.width > max_w)
+    throw std::runtime_error(what + ": \"" + text + "\" is " + std::to_string(static_cast<int>(std::ceil(e.width))) +
+                             " texels wide, its room " + std::to_string(static_cast<int>(max_w)));
+}
+
 void text_centered(cairo_t* cr, const std::string& text, double cx, double cy) {
+  require_glyphs(cr, text);
   cairo_text_extents_t e;
   cairo_text_extents(cr, text.c_str(), &e);
   cairo_move_to(cr, cx - e.x_bearing - e.width / 2, cy - e.y_bearing - e.height / 2);
@@ -156,6 +210,7 @@ double fit_size(cairo_t* cr, Font font, const std::string& text, double size, do
 
 void outlined_text(cairo_t* cr, const std::string& text, double cx, double cy, std::uint32_t fill,
                    std::uint32_t outline, double outline_w) {
+  require_glyphs(cr, text);
   cairo_text_extents_t e;
   cairo_text_extents(cr, text.c_str(), &e);
   cairo_move_to(cr, cx - e.x_bearing - e.width / 2, cy - e.y_bearing - e.height / 2);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,17 @@ void rounded_rect(cairo_t* cr, double x, double y, double w, double h, double r)
 // Strokes the current path at width: dashed on/off when on > 0, solid otherwise.
 void stroke(cairo_t* cr, double width, double on = 0, double off = 0);
 double text_width(cairo_t* cr, const std::string& text);
+// A character of a text that the font in use has no glyph for: drawn, it would be an empty box.
+struct GlyphMissing : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Throws GlyphMissing naming the character, the text and the font when the font in use lacks one.
+// Every helper below that draws text checks it first.
+void require_glyphs(cairo_t* cr, const std::string& text);
+// Shows text at the current point (the glyphs checked).
+void show_text(cairo_t* cr, const std::string& text);
+// Throws std::runtime_error naming `what` when text in the font in use is wider than max_w.
+void require_width(cairo_t* cr, const std::string& text, double max_w, const std::string& what);
 // Centre of the text's ink box at (cx, cy). Leaves no current point behind.
 void text_centered(cairo_t* cr, const std::string& text, double cx, double cy);
 // Largest size from `size` down to `min_size` at which text fits max_w; 0 when none does.

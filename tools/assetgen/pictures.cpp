@@ -311,6 +311,7 @@ struct Scene {
   Box b;
   std::uint32_t accent;
   const std::string* answer;  // nullptr in the question picture
+  Language lang;              // the language of the words written in the scene
   double cx() const { return b.x + b.w / 2; }
   double cy() const { return b.y + b.h / 2; }
 };
@@ -331,9 +332,9 @@ void equation(cairo_t* cr, const std::string& sum, const std::string* answer, do
   const double x = cx - e.x_bearing - e.width / 2, y = cy - e.y_bearing - e.height / 2;
   rgb(cr, kInk);
   cairo_move_to(cr, x, y);
-  cairo_show_text(cr, sum.c_str());
+  show_text(cr, sum);
   rgb(cr, answer ? kRight : kInk);
-  cairo_show_text(cr, tail.c_str());
+  show_text(cr, tail);
   cairo_new_path(cr);
 }
 
@@ -412,9 +413,20 @@ void draw_mix(cairo_t* cr, const Scene& s) {
   text_centered(cr, "=", (cx + x3) / 2, cy);
   if (!s.answer) text_centered(cr, "?", x3, cy);
   const double xs[3] = {x1, cx, x3};
+  std::string words[3];
+  bool crowded = false;  // a name too wide for its blob's share of the row
+  use_font(cr, Font::Heavy, kMinText);
+  for (int i = 0; i < 3; ++i) {
+    if (!names[i].empty()) words[i] = colour_word(s.q, names[i], s.lang);
+    crowded = crowded || text_width(cr, words[i]) > label_w;
+  }
+  // Crowded names (むらさき, オレンジ) take two rows: the middle one lower, so each has the room
+  // up to its neighbours' blobs.
+  const double edge_w = 2 * (x1 - card_inside(s.b).x) - 1, middle_w = x3 - x1 - 2 * r - 3;
   for (int i = 0; i < 3; ++i)
-    if (!names[i].empty())
-      fitted_text(cr, Font::Heavy, capitalized(names[i]), kChoiceSize, xs[i], label_y, label_w, s.q);
+    if (!words[i].empty())
+      fitted_text(cr, Font::Heavy, words[i], kChoiceSize, xs[i], label_y + (crowded && i == 1 ? 12 : 0),
+                  crowded ? (i == 1 ? middle_w : edge_w) : label_w, s.q);
 }
 
 void draw_pattern(cairo_t* cr, const Scene& s) {
@@ -560,12 +572,13 @@ void draw_picture_choices(cairo_t* cr, const Question& q, const Solution& s, boo
   if (answer) ring(cr, panel(q, s.position - 1));
 }
 
-void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent) {
+void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, bool answer, std::uint32_t accent,
+                          Language lang) {
   const Box scene{3, 23, kW - 6, 68};
   card(cr, scene, accent);
   const std::string* found = answer ? &q.choices[static_cast<size_t>(s.position - 1)] : nullptr;
   draw_checked(cr, q, "the picture", card_inside(scene), [&](cairo_t* c) {
-    draw_scene(c, Scene{q, scene, accent, found});
+    draw_scene(c, Scene{q, scene, accent, found, lang});
   });
   for (int i = 0; i < 4; ++i) {
     const Box b = panel(q, i);
@@ -580,8 +593,8 @@ void draw_written_choices(cairo_t* cr, const Question& q, const Solution& s, boo
     draw_checked(cr, q, "badge " + n, b, [&](cairo_t* c) { badge(c, b.x + 8, b.y + b.h / 2, i + 1, accent); });
     draw_checked(cr, q, "choice " + n, {b.x + 16, b.y + 1, b.w - 17, b.h - 2}, [&](cairo_t* c) {
       rgb(c, kInk);
-      fitted_text(c, Font::Heavy, q.choices[static_cast<size_t>(i)], kChoiceSize, b.x + 16 + (b.w - 18) / 2,
-                  b.y + b.h / 2, b.w - 20, q);
+      fitted_text(c, Font::Heavy, choice_text(q, i, lang), kChoiceSize, b.x + 16 + (b.w - 18) / 2, b.y + b.h / 2,
+                  b.w - 20, q);
     });
     if (answer && !right) dim(cr, b);
     if (answer && right) ring(cr, b);
@@ -602,6 +615,8 @@ void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box
   };
   try {
     draw(cr);
+  } catch (const GlyphMissing& e) {
+    refuse(std::string("cannot be drawn: ") + e.what());
   } catch (...) {
     cairo_destroy(cr);
     cairo_surface_destroy(rec);
@@ -624,15 +639,15 @@ void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box
   cairo_surface_destroy(rec);
 }
 
-void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer) {
+void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer, Language lang) {
   cairo_t* cr = cell.cr();
   const std::uint32_t accent = kind_colour(q.kind);
   check_colours(q, s);
-  draw_frame(cr, q, answer ? s.explanation : prompt(q), answer, accent);
+  draw_frame(cr, q, header(q, s, answer, lang), answer, accent);
   if (picture_choices(q.kind))
     draw_picture_choices(cr, q, s, answer, accent);
   else
-    draw_written_choices(cr, q, s, answer, accent);
+    draw_written_choices(cr, q, s, answer, accent, lang);
   if (q.kind == "flag") {
     const Image drawn = cell.straight();
     for (int i = -1; i < 4; ++i) {
@@ -643,12 +658,12 @@ void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answe
   }
 }
 
-Image picture_atlas(const std::vector<Question>& bank, bool answers) {
+Image picture_atlas(const std::vector<Question>& bank, bool answers, Language lang) {
   Image atlas(2048, 2048, 0xFF000000 | kPaper);
   for (const Question& q : bank) {
     const Solution s = solve(q);
     Canvas cell(atlas::kCellSize, atlas::kCellSize);
-    draw_picture(cell, q, s, answers);
+    draw_picture(cell, q, s, answers, lang);
     const auto c = atlas::PictureCell(q.number);
     place_opaque(atlas, c.rect.left, c.rect.top, cell);
     // The hidden last column copies its neighbour, so magnified edges do not pick up a seam.

@@ -6,6 +6,7 @@
 
 #include "tools/assetgen/bank.h"
 #include "tools/assetgen/canvas.h"
+#include "tools/assetgen/lang.h"
 
 namespace assetgen {
 
@@ -20,10 +21,11 @@ struct Box {
 void draw_checked(cairo_t* cell, const Question& q, const std::string& what, Box room,
                   const std::function<void(cairo_t*)>& draw);
 
-// Draws question q (answer picture when `answer`) into its 128 x 128 cell. Throws BankError when a
-// line of text cannot be made to fit at a readable size or an item leaves its panel.
-void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer);
+// Draws question q (answer picture when `answer`) into its 128 x 128 cell, its words in lang. Throws
+// BankError when a line of text cannot be made to fit at a readable size, has a character its font
+// cannot draw, or an item leaves its panel.
+void draw_picture(Canvas& cell, const Question& q, const Solution& s, bool answer, Language lang = Language::en);
 // The whole 2048 x 2048 atlas.
-Image picture_atlas(const std::vector<Question>& bank, bool answers);
+Image picture_atlas(const std::vector<Question>& bank, bool answers, Language lang = Language::en);
 
 }  // namespace assetgen

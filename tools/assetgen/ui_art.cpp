@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 
 #include "render/atlas.h"
 #include "render/layout.h"
 #include "tools/assetgen/character.h"
 #include "tools/assetgen/icons.h"
+#include "tools/assetgen/lang.h"
 
 namespace assetgen {
 namespace {
@@ -99,12 +101,13 @@ void question_plate(cairo_t* cr) {
 }
 
 // Round clock: minutes : seconds . frames, with its label.
-void clock_plate(cairo_t* cr, double w) {
+void clock_plate(cairo_t* cr, double w, const UiWords& words) {
   const int cy = layout::kClockY;
   plaque(cr, 7, cy - 27, 118, 62);
-  use_font(cr, Font::Round, 11);
+  use_font(cr, words.time_font, 11);
   rgb(cr, kBrown);
-  text_centered(cr, "TIME", w / 2, cy - 15);
+  require_width(cr, words.time_label, 104, "the clock's label");
+  text_centered(cr, words.time_label, w / 2, cy - 15);
   const int x0 = px(layout::kClockX[0]), x4 = px(layout::kClockX[4]) + 17;
   recess(cr, x0 - 3, cy - 2, x4 - x0 + 6, 32);
   // Separators in the gaps between the digit places.
@@ -178,7 +181,7 @@ void grass_hill(cairo_t* cr, double w, double h) {
   cairo_restore(cr);
 }
 
-void draw_side_panel(cairo_t* cr) {
+void draw_side_panel(cairo_t* cr, const UiWords& words) {
   const double W = w_of(atlas::kSidePanel), H = h_of(atlas::kSidePanel);
   wood(cr, W, H, 7);
   // Edges: a dark seam where the panel meets the picture, a light bevel inside.
@@ -189,7 +192,7 @@ void draw_side_panel(cairo_t* cr) {
   rgb(cr, 0xE3B27C);
   cairo_fill(cr);
   question_plate(cr);
-  clock_plate(cr, W);
+  clock_plate(cr, W, words);
   verdict_plate(cr);
   message_slot(cr, W);
   grass_hill(cr, W, H);
@@ -216,35 +219,38 @@ void draw_digit(cairo_t* cr, int d) {
   text_centered(cr, std::to_string(d), 8.5, 14);
 }
 
+// The look of a message line; its words are the language's (lang.cpp).
 struct Line {
-  const char* text;
   std::uint32_t colour;
   double size;
 };
 
 // Message lines 0-16 in the order the game numbers them.
 const Line kLines[atlas::kMessageLineCount] = {
-    {"Go!", 0x2E8B3E, 17},
-    {"Start!", 0x2E8B3E, 15},
-    {"Hurry!", 0xD9682A, 15},
-    {"Think!", 0xD9682A, 15},
-    {"Great!", 0xD6453A, 15},
-    {"Right!", 0xD6453A, 15},
-    {"Oops!", 0x3A6FC4, 15},
-    {"Miss!", 0x3A6FC4, 15},
-    {"Start", 0x5A3A22, 15},
-    {"Ranking", 0x9A8A78, 13},
-    {"How to", 0x5A3A22, 14},
-    {"Quit", 0x5A3A22, 15},
-    {"Pause", 0x7A6A5A, 15},
+    {0x2E8B3E, 17},  // Go!
+    {0x2E8B3E, 15},  // Start!
+    {0xD9682A, 15},  // Hurry!
+    {0xD9682A, 15},  // Think!
+    {0xD6453A, 15},  // Great!
+    {0xD6453A, 15},  // Right!
+    {0x3A6FC4, 15},  // Oops!
+    {0x3A6FC4, 15},  // Miss!
+    {0x5A3A22, 15},  // Start
+    {0x9A8A78, 13},  // Ranking
+    {0x5A3A22, 14},  // How to
+    {0x5A3A22, 15},  // Quit
+    {0x7A6A5A, 15},  // Pause
     // The countdown's four stages, then line 0 or 1 starts play.
-    {"Ready", 0x3A6FC4, 15},
-    {"3", 0xD6453A, 20},
-    {"2", 0xE08A2A, 20},
-    {"1", 0x2E8B3E, 20},
+    {0x3A6FC4, 15},  // Ready
+    {0xD6453A, 20},  // 3
+    {0xE08A2A, 20},  // 2
+    {0x2E8B3E, 20},  // 1
 };
 
-void draw_line(cairo_t* cr, int c) {
+// The widest a message line's words may be: inside the rounded ends of its plate.
+constexpr double kLineRoom = 64;
+
+void draw_line(cairo_t* cr, int c, const UiWords& words) {
   // Row 0 of the cell stays clear: the line above takes it in as its last row.
   rounded_rect(cr, 0.5, 1.5, 70, 22, 9);
   rgb(cr, c == 9 ? 0xEFE7DA : kPaperUi);
@@ -253,9 +259,13 @@ void draw_line(cairo_t* cr, int c) {
   cairo_set_line_width(cr, 1.2);
   cairo_stroke(cr);
   const Line& l = kLines[c];
-  use_font(cr, Font::Title, l.size);
+  const std::string text = words.lines[static_cast<size_t>(c)];
+  // Longer words are set smaller, down to a size still read at a glance.
+  const double size = fit_size(cr, Font::Title, text, l.size, 10, kLineRoom);
+  if (size == 0) throw std::runtime_error("message line " + std::to_string(c) + ": \"" + text + "\" does not fit");
+  use_font(cr, Font::Title, size);
   rgb(cr, l.colour);
-  text_centered(cr, l.text, 35.5, 12.5);
+  text_centered(cr, text, 35.5, 12.5);
   if (c == 9) {  // the menu line without a command reads as not yet open
     use_font(cr, Font::Bold, 7);
   }
@@ -325,7 +335,7 @@ void dotted_backdrop(cairo_t* cr, double w, double h) {
   (void)w;
 }
 
-void draw_backdrop(cairo_t* cr) {
+void draw_backdrop(cairo_t* cr, const UiWords& words) {
   const double W = w_of(atlas::kBackdrop), H = h_of(atlas::kBackdrop);
   dotted_backdrop(cr, W, H);
   // The title card: columns 190-319 of the panel show once, at the middle of the picture area.
@@ -360,10 +370,12 @@ void draw_backdrop(cairo_t* cr) {
   rounded_rect(cr, cx - 46, top + 154, 92, 42, 8);
   rgb(cr, 0xE7F4E1);
   cairo_fill(cr);
-  use_font(cr, Font::Round, 13);
+  use_font(cr, words.tagline_font, words.tagline_size);
   rgb(cr, kGreen);
-  text_centered(cr, "PICTURE", cx, top + 166);
-  text_centered(cr, "QUIZ", cx, top + 184);
+  for (int i = 0; i < 2; ++i) {
+    require_width(cr, words.tagline[static_cast<size_t>(i)], 88, "the title card");
+    text_centered(cr, words.tagline[static_cast<size_t>(i)], cx, top + 166 + 18 * i);
+  }
   for (int i = 0; i < 3; ++i) {
     star_path(cr, cx - 28 + 28 * i, top + 222 - (i == 1 ? 4 : 0), 9, 4.3);
     rgb(cr, 0xFFC928);
@@ -402,16 +414,22 @@ void paper(cairo_t* cr, double w, double h, std::uint32_t band) {
   cairo_fill(cr);
 }
 
-void draw_howto(cairo_t* cr) {
+// Centred text that must stay inside the sheet's margins.
+void sheet_line(cairo_t* cr, const std::string& text, double cx, double cy, double room, const char* what) {
+  require_width(cr, text, room, what);
+  text_centered(cr, text, cx, cy);
+}
+
+void draw_howto(cairo_t* cr, const UiWords& words) {
   const double W = w_of(atlas::kHowToSheet), H = h_of(atlas::kHowToSheet);
   paper(cr, W, H, 0x5BAA4A);
   use_font(cr, Font::Title, 19);
   rgb(cr, 0xFFFFFF);
-  text_centered(cr, "How to play", W / 2, 20);
+  sheet_line(cr, words.howto_title, W / 2, 20, W - 40, "the how-to sheet's title");
   use_font(cr, Font::Heavy, 15);
   rgb(cr, kBrown);
-  text_centered(cr, "Answer as many picture questions", W / 2, 52);
-  text_centered(cr, "as you can in 60 seconds!", W / 2, 71);
+  sheet_line(cr, words.howto_intro[0], W / 2, 52, W - 48, "the how-to sheet");
+  sheet_line(cr, words.howto_intro[1], W / 2, 71, W - 48, "the how-to sheet");
   struct Row {
     std::vector<std::string> keys;
     double key_w;
@@ -419,10 +437,10 @@ void draw_howto(cairo_t* cr) {
     const char* pad;  // the gamepad's buttons for it
   };
   const Row rows[] = {
-      {{"\u2190", "\u2192"}, 30, "choose a menu line", "D-pad"},
-      {{"Enter"}, 64, "confirm the line", "A"},
-      {{"1", "2", "3", "4"}, 26, "answer with that choice", "LB RB LT RT"},
-      {{"Space"}, 80, "pause and go on", "Start"},
+      {{"\u2190", "\u2192"}, 30, words.howto_rows[0], "D-pad"},
+      {{"Enter"}, 64, words.howto_rows[1], "A"},
+      {{"1", "2", "3", "4"}, 26, words.howto_rows[2], "LB RB LT RT"},
+      {{"Space"}, 80, words.howto_rows[3], "Start"},
   };
   double y = 96;
   for (const Row& r : rows) {
@@ -434,16 +452,19 @@ void draw_howto(cairo_t* cr) {
       keycap(cr, k, x, y, r.key_w);
       x += r.key_w + 5;
     }
-    use_font(cr, Font::Heavy, 15);
-    rgb(cr, kBrown);
-    cairo_move_to(cr, 190, y + 17);
-    cairo_show_text(cr, r.what);
     use_font(cr, Font::Heavy, 12);
-    rgb(cr, kGreen);
     cairo_text_extents_t e;
     cairo_text_extents(cr, r.pad, &e);
-    cairo_move_to(cr, W - 34 - e.x_advance, y + 17);
-    cairo_show_text(cr, r.pad);
+    const double pad_x = W - 34 - e.x_advance;
+    use_font(cr, Font::Heavy, 15);
+    rgb(cr, kBrown);
+    require_width(cr, r.what, pad_x - 8 - 190, "the how-to sheet's key rows");
+    cairo_move_to(cr, 190, y + 17);
+    show_text(cr, r.what);
+    use_font(cr, Font::Heavy, 12);
+    rgb(cr, kGreen);
+    cairo_move_to(cr, pad_x, y + 17);
+    show_text(cr, r.pad);
     y += 42;
   }
   // A question, the clock and the marks, in small.
@@ -453,12 +474,11 @@ void draw_howto(cairo_t* cr) {
   cairo_fill(cr);
   use_font(cr, Font::Heavy, 14);
   rgb(cr, kBrown);
-  const char* tips[] = {"A question fills the screen.",
-                        "Press 1-4 or tap your answer:", "a circle means right, a cross wrong.",
-                        "When the clock runs out,", "your result sheet appears."};
   for (int i = 0; i < 5; ++i) {
+    const char* tip = words.tips[static_cast<size_t>(i)];
+    require_width(cr, tip, W - 150 + 20 - 40, "the how-to sheet's tips (Mokurin stands beside them)");
     cairo_move_to(cr, 40, by + 24 + i * 22);
-    cairo_show_text(cr, tips[i]);
+    show_text(cr, tip);
   }
   cairo_save(cr);
   cairo_translate(cr, W - 150, by - 14);
@@ -466,10 +486,10 @@ void draw_howto(cairo_t* cr) {
   cairo_restore(cr);
   use_font(cr, Font::Heavy, 13);
   rgb(cr, kBrown);
-  text_centered(cr, "F11 full screen   M sound on/off   \u2212 + volume", W / 2, by + 148);
+  sheet_line(cr, words.comfort, W / 2, by + 148, W - 40, "the how-to sheet");
   use_font(cr, Font::Heavy, 15);
   rgb(cr, kGreen);
-  text_centered(cr, "Choose \u201CStart\u201D and press Enter to play!", W / 2, H - 30);
+  sheet_line(cr, words.howto_start, W / 2, H - 30, W - 40, "the how-to sheet");
 }
 
 // The result sheet's three numbers, in sheet texels: their first places at x kSheetDigitsX, rows
@@ -482,9 +502,9 @@ constexpr int kWindowLeft = kSheetDigitsX - 3, kWindowRight = kSheetDigitsX + 3 
 constexpr int kWindowTop = kResultRows[0] - 2, kWindowBottom = kResultRows[2] + kDigitH + 1;
 
 // Labels and units of the three numbers, and the frame of their window.
-void result_rows(cairo_t* cr, double w) {
-  const char* labels[3] = {"Answered", "Correct", "Score"};
-  const char* units[3] = {"questions", "right", "%"};
+void result_rows(cairo_t* cr, double w, const UiWords& words) {
+  const auto& labels = words.result_labels;
+  const auto& units = words.result_units;
   for (int i = 0; i < 3; ++i) {
     const double cy = kResultRows[i] + 14;
     rounded_rect(cr, 12, kResultRows[i] - 1, w - 24, 30, 8);
@@ -492,12 +512,14 @@ void result_rows(cairo_t* cr, double w) {
     cairo_fill(cr);
     use_font(cr, Font::Heavy, 14);
     rgb(cr, kBrown);
+    require_width(cr, labels[i], kWindowLeft - 8 - 18, "the result sheet's labels");
     cairo_move_to(cr, kWindowLeft - 8 - text_width(cr, labels[i]), cy + 5);
-    cairo_show_text(cr, labels[i]);
+    show_text(cr, labels[i]);
     use_font(cr, i == 2 ? Font::Title : Font::Heavy, i == 2 ? 20 : 14);
     rgb(cr, i == 2 ? 0xD6453A : kBrown);
+    require_width(cr, units[i], w - 18 - kWindowRight - 7, "the result sheet's units");
     cairo_move_to(cr, kWindowRight + 7, cy + (i == 2 ? 7 : 5));
-    cairo_show_text(cr, units[i]);
+    show_text(cr, units[i]);
     cairo_new_path(cr);
   }
   rounded_rect(cr, kWindowLeft - 1, kWindowTop - 1, kWindowRight - kWindowLeft + 2, kWindowBottom - kWindowTop + 2, 3);
@@ -554,7 +576,7 @@ void alarm_clock(cairo_t* cr, double cx, double cy, double r) {
 
 // The middle of the sheet, shown with the last stage's sound. It says nothing about how the round
 // went: the sheet is the same picture after any result.
-void result_middle(cairo_t* cr, double w, double top) {
+void result_middle(cairo_t* cr, double w, double top, const UiWords& words) {
   rounded_rect(cr, 12, top, w - 24, 176, 12);
   rgb(cr, kSheetLeafPanel);
   cairo_fill(cr);
@@ -563,19 +585,22 @@ void result_middle(cairo_t* cr, double w, double top) {
   draw_character(cr, 0, true);
   cairo_restore(cr);
   use_font(cr, Font::Title, 28);
-  outlined_text(cr, "Time\u2019s up!", 262, top + 52, 0xE8735B, 0xFFFFFF, 2);
+  // Right of Mokurin (who ends near x 150), inside the sheet.
+  const double room = 2 * std::min(262 - 150.0, w - 18 - 262);
+  require_width(cr, words.times_up, room, "the result sheet");
+  outlined_text(cr, words.times_up, 262, top + 52, 0xE8735B, 0xFFFFFF, 2);
   alarm_clock(cr, 262, top + 102, 20);
   use_font(cr, Font::Heavy, 13);
   rgb(cr, kBrown);
-  text_centered(cr, "Thanks for playing!", 262, top + 150);
+  sheet_line(cr, words.thanks, 262, top + 150, room, "the result sheet");
 }
 
 // The foot, shown when the title menu is back.
-void result_foot(cairo_t* cr, double w) {
+void result_foot(cairo_t* cr, double w, const UiWords& words) {
   use_font(cr, Font::Heavy, 14);
   rgb(cr, kBrown);
-  text_centered(cr, "Play again: choose \u201CStart\u201D", w / 2, 346);
-  text_centered(cr, "on the right and press Enter.", w / 2, 366);
+  sheet_line(cr, words.again[0], w / 2, 346, w - 48, "the result sheet");
+  sheet_line(cr, words.again[1], w / 2, 366, w - 48, "the result sheet");
   for (int i = 0; i < 9; ++i) {
     leaf_path(cr, 40 + i * 38, 430 + (i % 2) * 6, 22, 8, -M_PI / 2 - 0.5 + (i % 2));
     rgb(cr, i % 3 ? 0x86D160 : 0x6CC04A);
@@ -586,15 +611,15 @@ void result_foot(cairo_t* cr, double w) {
   }
 }
 
-void draw_result(cairo_t* cr) {
+void draw_result(cairo_t* cr, const UiWords& words) {
   const double W = w_of(atlas::ResultSheet(0)), H = atlas::kResultSheetHeight;
   paper(cr, W, H, 0xE8735B);
   use_font(cr, Font::Title, 19);
   rgb(cr, 0xFFFFFF);
-  text_centered(cr, "Result", W / 2, 20);
-  result_rows(cr, W);
-  result_middle(cr, W, 128);
-  result_foot(cr, W);
+  sheet_line(cr, words.result_title, W / 2, 20, W - 40, "the result sheet's title");
+  result_rows(cr, W, words);
+  result_middle(cr, W, 128, words);
+  result_foot(cr, W, words);
 }
 
 // The window of the result numbers. Its holes let the digits drawn beneath show; around them,
@@ -655,20 +680,21 @@ void keyed(Image& atlas, const RECT& r, Fn draw, const Image* matte = nullptr, i
 
 }  // namespace
 
-Image side_panel() {
+Image side_panel(Language lang) {
   Canvas c(w_of(atlas::kSidePanel), h_of(atlas::kSidePanel));
-  draw_side_panel(c.cr());
+  draw_side_panel(c.cr(), ui_words(lang));
   return c.straight();
 }
 
-Image ui_atlas() {
+Image ui_atlas(Language lang) {
+  const UiWords& words = ui_words(lang);
   Image a(1024, 1024, kMagenta);
-  const Image panel = side_panel();
+  const Image panel = side_panel(lang);
   for (int y = 0; y < panel.height; ++y)
     for (int x = 0; x < panel.width; ++x) a.at(x, y) = panel.at(x, y) | 0xFF000000u;
   {
     Canvas c(w_of(atlas::kBackdrop), h_of(atlas::kBackdrop));
-    draw_backdrop(c.cr());
+    draw_backdrop(c.cr(), words);
     place_opaque(a, atlas::kBackdrop.left, atlas::kBackdrop.top, c);
   }
   for (int d = 0; d < atlas::kDigitCount; ++d) {
@@ -681,7 +707,7 @@ Image ui_atlas() {
     RECT r = atlas::MessageLine(c);
     r.bottom = r.top + 24;
     keyed(
-        a, r, [&](cairo_t* cr) { draw_line(cr, c); }, &panel, slot_x, slot_y);
+        a, r, [&](cairo_t* cr) { draw_line(cr, c, words); }, &panel, slot_x, slot_y);
   }
   keyed(
       a, atlas::kRightArrow, [](cairo_t* cr) { draw_arrow(cr, true); }, &panel, px(layout::kRightArrowX + 2),
@@ -699,8 +725,8 @@ Image ui_atlas() {
     keyed(
         a, atlas::CharaFrame(f), [&](cairo_t* cr) { draw_character(cr, f); }, &panel, px(layout::kCharacter.x),
         layout::kCharacter.y, 0.1);
-  keyed(a, atlas::ResultSheet(atlas::kResultSheetHeight), draw_result);
-  keyed(a, atlas::kHowToSheet, draw_howto);
+  keyed(a, atlas::ResultSheet(atlas::kResultSheetHeight), [&](cairo_t* cr) { draw_result(cr, words); });
+  keyed(a, atlas::kHowToSheet, [&](cairo_t* cr) { draw_howto(cr, words); });
   open_result_window(a);
   {
     Canvas bare(w_of(atlas::kBackdrop), h_of(atlas::kBackdrop));
