@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "gfx/output.h"
 #include "gfx/raster.h"
 #include "platform/backend.h"
+#include "platform/file_open.h"
 #include "platform/paths.h"
 
 namespace gfx {
@@ -94,7 +96,13 @@ DecodeAhead::DecodeAhead(const char* file, UINT width, UINT height) : job_(new J
   if (free_slot == g_ahead.end()) return;  // enough under way: the loader decodes it in turn
   try {
     Job* j = job_;
-    job_->worker = std::thread([j] { j->ok = decode_image(j->path, j->keep_w, j->keep_h, &j->img, &j->error); });
+    job_->worker = std::thread([j] {
+      try {
+        j->ok = decode_image(j->path, j->keep_w, j->keep_h, &j->img, &j->error);
+      } catch (const std::bad_alloc&) {
+        j->ok = false;  // not even the reason could be written down
+      }
+    });
   } catch (const std::system_error&) {
     return;  // no second thread: the loader decodes it in turn
   }
@@ -108,9 +116,41 @@ DecodeAhead::~DecodeAhead() {
 }
 }  // namespace gfx
 
+namespace {
+std::string g_last_texture_error;
+
+// The reason alone, without the file's name the decoder put before it.
+std::string reason_only(const std::string& path, const std::string& error) {
+  for (const std::string& head : {"cannot open " + path + ": ", path + ": ", path + " "})
+    if (error.compare(0, head.size(), head) == 0) return error.substr(head.size());
+  return error;
+}
+
+HRESULT create_texture(IDirect3DDevice9* device, const char* file, UINT width, UINT height, D3DCOLOR colorKey,
+                       IDirect3DTexture9** out);
+}  // namespace
+
+namespace gfx {
+const std::string& last_texture_error() { return g_last_texture_error; }
+}  // namespace gfx
+
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height, UINT, DWORD,
                                      D3DFORMAT, D3DPOOL, DWORD, DWORD, D3DCOLOR colorKey, void*, void*,
                                      IDirect3DTexture9** out) {
+  g_last_texture_error.clear();
+  try {
+    return create_texture(device, file, width, height, colorKey, out);
+  } catch (const std::bad_alloc&) {
+    if (out) *out = nullptr;
+    g_last_texture_error = files::kNoMemory;
+    std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, files::kNoMemory);
+    return E_OUTOFMEMORY;
+  }
+}
+
+namespace {
+HRESULT create_texture(IDirect3DDevice9* device, const char* file, UINT width, UINT height, D3DCOLOR colorKey,
+                       IDirect3DTexture9** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (!device || !file) return D3DERR_INVALIDCALL;
@@ -121,6 +161,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   std::string error;
   if (!take_or_decode(path, keep_side(width), keep_side(height), &img, &error)) {
     std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, error.c_str());
+    g_last_texture_error = reason_only(path, error);
     return D3DERR_INVALIDCALL;
   }
   const int tw = width == D3DX_DEFAULT ? img.width : static_cast<int>(width);
@@ -144,6 +185,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   *out = tex;
   return S_OK;
 }
+}  // namespace
 
 // --- sprite batcher ------------------------------------------------------------------------
 

@@ -1,6 +1,8 @@
 // What our Direct3D-like layer offers besides the calls the game makes: faults for the tests to
 // provoke, and decoding ahead for the loader.
 #pragma once
+#include <string>
+
 #include "gfx/d3d9.h"
 
 namespace gfx {
@@ -12,6 +14,10 @@ struct Faults {
   int present_fail_count = 0;
 };
 Faults& faults();
+
+// Why the last D3DXCreateTextureFromFileExA failed, without the file's name ("No such file or
+// directory", "Too many open files", "not a PNG file", ...); empty after one that worked.
+const std::string& last_texture_error();
 
 // Decodes a texture file on a second thread while this one goes on, for the next
 // D3DXCreateTextureFromFileExA of the same file and size to take over: the two big atlases

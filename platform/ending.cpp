@@ -3,6 +3,9 @@
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/prctl.h>
+#endif
 
 #include <array>
 #include <atomic>
@@ -43,6 +46,24 @@ void watch_signals(sigset_t set) {
   }
 }
 
+// A message box may be shown by a process of its own, forked from the game (SDL does so on X), which
+// also holds the game's connection to the display and so keeps its window on screen. Forked while
+// a box is up, it ends with the game, and the signals blocked for the game reach it again.
+pid_t g_forking_parent = 0;
+void before_fork() { g_forking_parent = getpid(); }
+void in_forked_child() {
+  if (!g_modal.load()) return;
+#ifdef __linux__
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (getppid() != g_forking_parent) _exit(128 + SIGKILL);  // the game ended before the line above
+#endif
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
 }  // namespace
 
 void add_stopper(void (*stop)()) {
@@ -78,6 +99,7 @@ void catch_signals() {
   sigaddset(&set, SIGINT);
   // Blocked here, so in every thread started from now on; only the watcher takes them.
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  pthread_atfork(before_fork, nullptr, in_forked_child);
   try {
     std::thread(watch_signals, set).detach();
   } catch (const std::system_error&) {

@@ -96,7 +96,10 @@ bool open(const std::string& title_utf8, int width, int height) {
   if (g_window) SDL_SetWindowMinimumSize(g_window, regions::kScreenWidth / 2, regions::kScreenHeight / 2);
   gamepad_sdl::start();
 #ifdef MOKURIN_X11
-  if (x11 && g_window) window_x11::let_window_manager_place(g_window);
+  if (x11 && g_window) {
+    window_x11::watch_window(g_window);
+    window_x11::let_window_manager_place(g_window);
+  }
 #endif
   // With the video system up the game goes on even without a window: creating its device fails.
   return true;
@@ -200,6 +203,9 @@ void message_box(const std::string& caption_utf8, const std::string& text_utf8) 
 
 void close() {
   gamepad_sdl::stop();
+#ifdef MOKURIN_X11
+  window_x11::watch_window(nullptr);
+#endif
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
 }
