@@ -271,9 +271,13 @@ int open_outputs(const Options& o, std::FILE** trace, std::unique_ptr<formats::W
 }  // namespace
 
 int main(int argc, char** argv) {
-  std_streams::guard();  // before the outputs are opened
+  const unsigned closed = std_streams::guard();  // before the outputs are opened
   Options o;
   if (int code = parse_options(argc, argv, &o); code >= 0) return code;
+  if (o.trace == "-" && (closed & (1u << STDOUT_FILENO))) {
+    std::fprintf(stderr, "mokurin-replay: cannot write the trace to standard output: it is closed\n");
+    return 2;
+  }
 
   replay::KeyScript script;
   if (!o.keys.empty()) {
