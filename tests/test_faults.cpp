@@ -327,12 +327,14 @@ constexpr long kMemoryCapKb = 128 * 1024;
 
 class BrokenFile : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(BrokenFile, EndsRunningOrWithItsMessageAndExitCode0) {
+// Stopped by its message, the game draws no frame: the runner says its trace was not written and
+// ends with code 1 (the game itself ended through its release).
+TEST_P(BrokenFile, RunsOrStopsWithItsMessageAndNeverAborts) {
   const Fault& f = GetParam();
   SCOPED_TRACE(f.file + ": " + f.what);
   const Child c = RunReplay(DataWith(f), kFrames, kKeys);
   ASSERT_FALSE(c.timed_out);
-  EXPECT_EQ(c.exit_code, 0) << c.err;
+  EXPECT_EQ(c.exit_code, f.outcome == Outcome::stops_message ? 1 : 0) << c.err;
   EXPECT_LT(c.peak_rss_kb, kMemoryCapKb);
   EXPECT_EQ(c.err.find("still alive"), std::string::npos) << c.err;
   if (!f.says.empty()) {
@@ -343,6 +345,7 @@ TEST_P(BrokenFile, EndsRunningOrWithItsMessageAndExitCode0) {
   if (f.outcome == Outcome::stops_message) {
     EXPECT_TRUE(c.frames.empty());
     EXPECT_NE(c.err.find("ERROR: "), std::string::npos) << c.err;
+    EXPECT_NE(c.err.find("not written: the game never drew a frame"), std::string::npos) << c.err;
     return;
   }
   ASSERT_EQ(c.frames.size(), static_cast<std::size_t>(kFrames)) << c.err;

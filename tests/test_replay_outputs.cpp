@@ -120,8 +120,11 @@ TEST(ReplayOutputs, RelativeOutputsLandWhereTheRunnerStartedHoweverDeepThatIs) {
 // to a closed standard output, is an error naming it, never a death by SIGPIPE or a silent loss.
 TEST(ReplayOutputs, ClosedStandardStreamsAndBrokenPipesNeverCorruptOrKillTheRun) {
   const std::string dir = testkit::temp_dir(), data = dir + "/data-without-a-sound";
-  testkit::make_data_dir(data);
-  ASSERT_TRUE(std::filesystem::remove(data + "/data/SE07.WAV"));  // so the runner has a warning to write
+  // A copy (the shared data folder may be the build's own) without one sound, so that the runner
+  // has a warning to write.
+  std::filesystem::copy(std::filesystem::canonical(Data() + "/data"), data + "/data",
+                        std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(std::filesystem::remove(data + "/data/SE07.WAV"));
   const std::string run = std::string(MOKURIN_REPLAY) + " --frames 200 --dir '" + data + "' ";
   const struct {
     const char* name;
