@@ -21,6 +21,8 @@ std::array<std::atomic<void (*)()>, 4> g_stoppers{};
 std::atomic<bool> g_ending{false};
 std::atomic<bool> g_signal_close{false};
 std::atomic<bool> g_modal{false};
+std::atomic<bool> g_in_loop{false};
+std::atomic<bool> g_close_taken{false};
 
 void write_all(const char* text) {
   std::size_t left = std::strlen(text);
@@ -32,17 +34,34 @@ void write_all(const char* text) {
   }
 }
 
+[[noreturn]] void end_for(int sig) {
+  char line[96];
+  std::snprintf(line, sizeof line, "mokurin: %s: the game ends now\n", sig == SIGINT ? "interrupted" : "terminated");
+  now(128 + sig, line);
+}
+
+// Waits for the game's loop to take the close request, counting only the time the loop runs; a
+// signal meanwhile ends the game at once, and so does a loop that does not take it in time.
+void await_close_taken(const sigset_t& set, int sig) {
+  constexpr long kSliceMs = 50;
+  long waited_ms = 0;
+  while (!g_close_taken.load()) {
+    if (waited_ms >= kCloseGraceMs) end_for(sig);
+    const timespec slice{0, kSliceMs * 1'000'000L};
+    const int again = sigtimedwait(&set, nullptr, &slice);
+    if (again > 0) end_for(again);
+    if (g_modal.load()) end_for(sig);
+    if (g_in_loop.load()) waited_ms += kSliceMs;
+  }
+}
+
 void watch_signals(sigset_t set) {
   for (;;) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) continue;
     const bool again = g_signal_close.exchange(true);
-    if (again || g_modal.load()) {
-      char line[96];
-      std::snprintf(line, sizeof line, "mokurin: %s: the game ends now\n",
-                    sig == SIGINT ? "interrupted" : "terminated");
-      now(128 + sig, line);
-    }
+    if (again || g_modal.load()) end_for(sig);
+    await_close_taken(set, sig);
   }
 }
 
@@ -110,5 +129,9 @@ void catch_signals() {
 bool signal_close_requested() { return g_signal_close.load(); }
 
 void set_modal(bool up) { g_modal.store(up); }
+
+void set_in_loop(bool running) { g_in_loop.store(running); }
+
+void close_taken() { g_close_taken.store(true); }
 
 }  // namespace ending

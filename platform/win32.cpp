@@ -159,6 +159,7 @@ void pump() {
   if (!signal_taken && ending::signal_close_requested() && g_window && !g_window->destroyed) {
     signal_taken = true;
     post(g_window, WM_CLOSE, 0, 0);
+    ending::close_taken();
   }
   if (backend::headless()) {
     // Into the same keyboard queue as a player's keys. No key messages: the game polls the
@@ -168,6 +169,7 @@ void pump() {
     return;
   }
   if (!g_video) return;
+  ending::set_in_loop(true);
   settings::tick();
   // However fast events come (a key hammered, a flood from another program), the frame is drawn
   // and a signal is taken: the events of one frame are handled for at most kEventBudgetMs.

@@ -122,6 +122,7 @@ TEST(ReplayOutputs, ClosedStandardStreamsAndBrokenPipesNeverCorruptOrKillTheRun)
   const std::string dir = testkit::temp_dir(), data = dir + "/data-without-a-sound";
   // A copy (the shared data folder may be the build's own) without one sound, so that the runner
   // has a warning to write.
+  std::filesystem::create_directories(data);
   std::filesystem::copy(std::filesystem::canonical(Data() + "/data"), data + "/data",
                         std::filesystem::copy_options::recursive);
   ASSERT_TRUE(std::filesystem::remove(data + "/data/SE07.WAV"));

@@ -21,6 +21,8 @@ class XServer {
 
   // Waits for a top-level window whose title is exactly title; 0 when none came in time.
   unsigned long wait_window(const std::string& title, int timeout_ms);
+  // Whether a window titled exactly title is on screen now (nothing is focused).
+  bool shown(const std::string& title);
   std::string title(unsigned long win);
   void client_size(unsigned long win, int* w, int* h);
   void focus(unsigned long win);
@@ -29,6 +31,7 @@ class XServer {
   // Held long enough to be seen by a frame even in a slow (sanitizer) build: the game polls the
   // keyboard once a frame, and a tap between two polls is not seen.
   void tap(unsigned long win, const std::string& keysym, int hold_ms = 150);
+  void sync();  // waits until the server has handled every request sent
   void close(unsigned long win);  // WM_DELETE_WINDOW, as a window manager sends it
   void resize(unsigned long win, int w, int h);
   void iconify(unsigned long win);  // minimize, through the window manager
@@ -50,10 +53,12 @@ class XServer {
   ::_XDisplay* display_ = nullptr;
 };
 
-// A child process with its own environment; exit status once it has ended.
+// A child process with its own environment; exit status once it has ended. Its standard output
+// and error go to dir/game-output.txt, or to output_fd when one is given.
 class Process {
  public:
-  Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env);
+  Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env,
+          const std::vector<std::string>& args = {}, int output_fd = -1);
   ~Process();
   // Waits up to timeout_ms for the process to end; returns its exit code, or -1 if still running.
   int wait(int timeout_ms);
