@@ -137,8 +137,6 @@ void XServer::key(unsigned long, const std::string& keysym, bool down) {
   XFlush(display_);
 }
 
-void XServer::sync() { XSync(display_, False); }
-
 void XServer::tap(unsigned long win, const std::string& keysym, int hold_ms) {
   key(win, keysym, true);
   sleep_ms(hold_ms);

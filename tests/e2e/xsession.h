@@ -31,7 +31,6 @@ class XServer {
   // Held long enough to be seen by a frame even in a slow (sanitizer) build: the game polls the
   // keyboard once a frame, and a tap between two polls is not seen.
   void tap(unsigned long win, const std::string& keysym, int hold_ms = 150);
-  void sync();  // waits until the server has handled every request sent
   void close(unsigned long win);  // WM_DELETE_WINDOW, as a window manager sends it
   void resize(unsigned long win, int w, int h);
   void iconify(unsigned long win);  // minimize, through the window manager
