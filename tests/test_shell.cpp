@@ -61,7 +61,7 @@ TEST(Shell, TheMissingDataMessageNamesTheRealCause) {
   // sanitizers), so the limit goes down until they do; every message on the way names the cause.
   const std::string data = a.dir + "/copy";
   bool seen = false;
-  for (int limit = 12; limit >= 4 && !seen; --limit) {
+  for (int limit = 16; limit >= 4 && !seen; --limit) {
     std::string err;
     testkit::run_command("(ulimit -n " + std::to_string(limit) + " && exec " + MOKURIN_REPLAY + " --frames 5 --dir '" +
                              data + "' --trace /dev/null)",
