@@ -330,13 +330,19 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
     return D3DERR_NOTAVAILABLE;
   }
   const bool software = type == D3DDEVTYPE_REF;
-  auto* dev = new IDirect3DDevice9(focus, *pp, software);
-  if (!backend::headless()) {
-    dev->out_ = gfx::create_output(focus, software);
-    if (!dev->out_) {
-      dev->Release();
-      return D3DERR_NOTAVAILABLE;
-    }
+  // Without the memory for its back buffer or its output there is no device, as on a machine
+  // without one: the game says so in its message.
+  IDirect3DDevice9* dev = nullptr;
+  try {
+    dev = new IDirect3DDevice9(focus, *pp, software);
+    if (!backend::headless()) dev->out_ = gfx::create_output(focus, software);
+  } catch (const std::bad_alloc&) {
+    if (dev) dev->Release();
+    return E_OUTOFMEMORY;
+  }
+  if (!backend::headless() && !dev->out_) {
+    dev->Release();
+    return D3DERR_NOTAVAILABLE;
   }
   *out = dev;
   return S_OK;
