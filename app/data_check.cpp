@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "gfx/device.h"
@@ -10,16 +12,24 @@
 #include "platform/win32_hooks.h"
 
 bool ReportMissingData() {
-  const std::vector<std::string> missing = MissingTextureFiles();
+  const std::vector<MissingTexture> missing = MissingTextureFiles();
   if (missing.empty()) return true;
   char cwd[4096] = ".";
   if (!getcwd(cwd, sizeof cwd)) cwd[0] = '.', cwd[1] = '\0';
-  std::string text = "The game's pictures could not be loaded (missing or unreadable):\n";
-  for (std::string name : missing) {
+  // Each file with its own reason: a file that is there but could not be opened (too many files
+  // open, no memory, no permission) is not a wrong folder.
+  std::string text = "The game's pictures could not be loaded:\n";
+  bool absent = false, too_many_open = false;
+  for (const MissingTexture& m : missing) {
+    std::string name = m.name;
     std::replace(name.begin(), name.end(), '\\', '/');
-    text += "  " + name + "\n";
+    text += "  " + name + ": " + (m.why.empty() ? "unreadable" : utf8::shown(m.why)) + "\n";
+    absent = absent || m.why == std::strerror(ENOENT);
+    too_many_open = too_many_open || m.why == std::strerror(EMFILE) || m.why == std::strerror(ENFILE);
   }
-  text += "Looked in: " + utf8::shown(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";
+  text += "Looked in: " + utf8::shown(cwd) + "/data";
+  if (absent) text += "\nStart the game from the folder that holds its data/ folder.";
+  if (too_many_open) text += "\nThe game may not open enough files at once here: raise the limit (ulimit -n).";
   win::message_box_utf8(text, "ERROR");
   return false;
 }

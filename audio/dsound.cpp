@@ -96,9 +96,16 @@ HRESULT IDirectSoundBuffer::Lock(DWORD offset, DWORD bytes, void** ptr1, DWORD* 
 HRESULT IDirectSoundBuffer::Unlock(void*, DWORD, void*, DWORD) {
   if (primary() || !locked_) return DSERR_INVALIDCALL;
   locked_ = false;
-  // The whole buffer is converted, so whatever part was written is heard.
-  auto pcm = std::make_shared<audio::Pcm>();
-  audio::convert_to_mix_format(data_->layout, data_->bytes.data(), data_->bytes.size(), pcm.get());
+  // The whole buffer is converted, so whatever part was written is heard. Without the memory for
+  // that the buffer holds nothing to play.
+  std::shared_ptr<audio::Pcm> pcm;
+  try {
+    pcm = std::make_shared<audio::Pcm>();
+  } catch (const std::bad_alloc&) {
+    return DSERR_OUTOFMEMORY;
+  }
+  if (!audio::convert_to_mix_format(data_->layout, data_->bytes.data(), data_->bytes.size(), pcm.get()))
+    return DSERR_OUTOFMEMORY;
   std::lock_guard<std::mutex> g(audio::mixer_lock());
   data_->pcm = std::move(pcm);
   return DS_OK;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <vector>
 
@@ -158,7 +159,8 @@ std::size_t sound_memory_cost(const SampleLayout& l, std::size_t size) {
   return size + converted_frames(l, size) * kMixChannels * sizeof(std::int16_t);
 }
 
-void convert_to_mix_format(const SampleLayout& l, const BYTE* bytes, std::size_t size, Pcm* out) {
+namespace {
+void convert(const SampleLayout& l, const BYTE* bytes, std::size_t size, Pcm* out) {
   const std::size_t in_frames = size / l.frame_bytes();
   const std::size_t out_frames = converted_frames(l, size);
   out->assign(out_frames * kMixChannels, 0);
@@ -215,6 +217,18 @@ void convert_to_mix_format(const SampleLayout& l, const BYTE* bytes, std::size_t
     put(made, res.data(), out_len);
     made += out_len;
     used += in_len;
+  }
+}
+
+}  // namespace
+
+bool convert_to_mix_format(const SampleLayout& l, const BYTE* bytes, std::size_t size, Pcm* out) {
+  try {
+    convert(l, bytes, size, out);
+    return true;
+  } catch (const std::bad_alloc&) {
+    Pcm().swap(*out);
+    return false;
   }
 }
 

@@ -21,6 +21,7 @@ std::size_t converted_frames(const SampleLayout& layout, std::size_t size);
 // What a sound of size bytes holds in memory: its bytes plus its converted samples.
 std::size_t sound_memory_cost(const SampleLayout& layout, std::size_t size);
 
-void convert_to_mix_format(const SampleLayout& layout, const BYTE* bytes, std::size_t size, Pcm* out);
+// False, with out left empty, when the memory for the converted samples cannot be had.
+bool convert_to_mix_format(const SampleLayout& layout, const BYTE* bytes, std::size_t size, Pcm* out);
 
 }  // namespace audio

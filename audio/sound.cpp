@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "audio/mixer.h"
@@ -15,6 +16,7 @@
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
 #include "platform/data_files.h"
+#include "platform/file_open.h"
 #include "platform/paths.h"
 
 IDirectSound8* lpDSound = nullptr;
@@ -134,9 +136,8 @@ void SoundSetUp(HWND hwnd) {
   if (lpSPrimary) lpSPrimary->SetFormat(&wf);
 }
 
-void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
-  *pDSData = nullptr;
-  if (!lpDSound) return;
+namespace {
+void LoadWaveFile(IDirectSoundBuffer8** pDSData, const char* fname) {
   CWaveSoundRead reader;
   if (FAILED(reader.Open(fname))) {
     Warn(fname, WhyUnopened(fname));
@@ -162,8 +163,13 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   const HRESULT made = lpDSound->CreateSoundBuffer(&desc, &buffer, nullptr);
   if (made == DSERR_OUTOFMEMORY && bytes >= DSBSIZE_MIN) {
     const std::size_t left = audio::kSoundMemoryBudget - lpDSound->sound_memory_in_use();
-    Warn(fname, "needs " + Mib(audio::sound_memory_cost(layout, bytes)) + " of sound memory, more than the " +
-                    Mib(left) + " left of the game's " + Mib(audio::kSoundMemoryBudget));
+    const std::size_t cost = audio::sound_memory_cost(layout, bytes);
+    // Within the game's budget, it is the machine that had no memory to give.
+    if (cost <= left)
+      Warn(fname, std::string("cannot be read: ") + files::kNoMemory);
+    else
+      Warn(fname, "needs " + Mib(cost) + " of sound memory, more than the " + Mib(left) + " left of the game's " +
+                      Mib(audio::kSoundMemoryBudget));
     return;
   }
   if (FAILED(made) || !buffer) {
@@ -192,10 +198,27 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   UINT read = 0;
   reader.Read(bytes1, static_cast<BYTE*>(ptr1), &read);
   if (bytes2 != 0) reader.Read(bytes2, static_cast<BYTE*>(ptr2), &read);
-  sb->Unlock(ptr1, bytes1, ptr2, bytes2);
+  if (sb->Unlock(ptr1, bytes1, ptr2, bytes2) == DSERR_OUTOFMEMORY) {
+    Warn(fname, std::string("cannot be read: ") + files::kNoMemory);
+    ReleaseObject(*pDSData);
+    return;
+  }
   if (sb->playable_frames() == 0) {
     Warn(fname, "holds no whole sample frame");
     ReleaseObject(*pDSData);
+  }
+}
+}  // namespace
+
+void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
+  *pDSData = nullptr;
+  if (!lpDSound) return;
+  // A sound the machine has no memory for is one that cannot be read: the game plays on without it.
+  try {
+    LoadWaveFile(pDSData, fname);
+  } catch (const std::bad_alloc&) {
+    ReleaseObject(*pDSData);
+    Warn(fname, std::string("cannot be read: ") + files::kNoMemory);
   }
 }
 

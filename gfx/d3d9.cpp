@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "gfx/output.h"
 #include "gfx/raster.h"
 #include "platform/backend.h"
+#include "platform/file_open.h"
 #include "platform/language.h"
 #include "platform/paths.h"
 
@@ -95,7 +97,13 @@ DecodeAhead::DecodeAhead(const char* file, UINT width, UINT height) : job_(new J
   if (free_slot == g_ahead.end()) return;  // enough under way: the loader decodes it in turn
   try {
     Job* j = job_;
-    job_->worker = std::thread([j] { j->ok = decode_image(j->path, j->keep_w, j->keep_h, &j->img, &j->error); });
+    job_->worker = std::thread([j] {
+      try {
+        j->ok = decode_image(j->path, j->keep_w, j->keep_h, &j->img, &j->error);
+      } catch (const std::bad_alloc&) {
+        j->ok = false;  // not even the reason could be written down
+      }
+    });
   } catch (const std::system_error&) {
     return;  // no second thread: the loader decodes it in turn
   }
@@ -172,9 +180,41 @@ void follow_language() {
 }
 }  // namespace gfx
 
+namespace {
+std::string g_last_texture_error;
+
+// The reason alone, without the file's name the decoder put before it.
+std::string reason_only(const std::string& path, const std::string& error) {
+  for (const std::string& head : {"cannot open " + path + ": ", path + ": ", path + " "})
+    if (error.compare(0, head.size(), head) == 0) return error.substr(head.size());
+  return error;
+}
+
+HRESULT create_texture(IDirect3DDevice9* device, const char* file, UINT width, UINT height, D3DCOLOR colorKey,
+                       IDirect3DTexture9** out);
+}  // namespace
+
+namespace gfx {
+const std::string& last_texture_error() { return g_last_texture_error; }
+}  // namespace gfx
+
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file, UINT width, UINT height, UINT, DWORD,
                                      D3DFORMAT, D3DPOOL, DWORD, DWORD, D3DCOLOR colorKey, void*, void*,
                                      IDirect3DTexture9** out) {
+  g_last_texture_error.clear();
+  try {
+    return create_texture(device, file, width, height, colorKey, out);
+  } catch (const std::bad_alloc&) {
+    if (out) *out = nullptr;
+    g_last_texture_error = files::kNoMemory;
+    std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, files::kNoMemory);
+    return E_OUTOFMEMORY;
+  }
+}
+
+namespace {
+HRESULT create_texture(IDirect3DDevice9* device, const char* file, UINT width, UINT height, D3DCOLOR colorKey,
+                       IDirect3DTexture9** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (!device || !file) return D3DERR_INVALIDCALL;
@@ -185,6 +225,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   std::string error;
   if (!take_or_decode(path, keep_side(width), keep_side(height), &img, &error)) {
     std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, error.c_str());
+    g_last_texture_error = reason_only(path, error);
     return D3DERR_INVALIDCALL;
   }
   const int tw = width == D3DX_DEFAULT ? img.width : static_cast<int>(width);
@@ -194,6 +235,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   g_file_textures.push_back({*out, file, path, width, height, colorKey});
   return S_OK;
 }
+}  // namespace
 
 // --- sprite batcher ------------------------------------------------------------------------
 
@@ -339,13 +381,19 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
     return D3DERR_NOTAVAILABLE;
   }
   const bool software = type == D3DDEVTYPE_REF;
-  auto* dev = new IDirect3DDevice9(focus, *pp, software);
-  if (!backend::headless()) {
-    dev->out_ = gfx::create_output(focus, software);
-    if (!dev->out_) {
-      dev->Release();
-      return D3DERR_NOTAVAILABLE;
-    }
+  // Without the memory for its back buffer or its output there is no device, as on a machine
+  // without one: the game says so in its message.
+  IDirect3DDevice9* dev = nullptr;
+  try {
+    dev = new IDirect3DDevice9(focus, *pp, software);
+    if (!backend::headless()) dev->out_ = gfx::create_output(focus, software);
+  } catch (const std::bad_alloc&) {
+    if (dev) dev->Release();
+    return E_OUTOFMEMORY;
+  }
+  if (!backend::headless() && !dev->out_) {
+    dev->Release();
+    return D3DERR_NOTAVAILABLE;
   }
   *out = dev;
   return S_OK;

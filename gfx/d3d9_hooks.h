@@ -1,6 +1,8 @@
 // What our Direct3D-like layer offers besides the calls the game makes: faults for the tests to
 // provoke, decoding ahead for the loader, and the pictures following the player's language.
 #pragma once
+#include <string>
+
 #include "gfx/d3d9.h"
 
 namespace gfx {
@@ -17,6 +19,10 @@ Faults& faults();
 // (platform/language.h), every texture made from a file is decoded again from the file its name
 // now resolves to, at its own size. The game's textures and draws stay the same objects.
 void follow_language();
+
+// Why the last D3DXCreateTextureFromFileExA failed, without the file's name ("No such file or
+// directory", "Too many open files", "not a PNG file", ...); empty after one that worked.
+const std::string& last_texture_error();
 
 // Decodes a texture file on a second thread while this one goes on, for the next
 // D3DXCreateTextureFromFileExA of the same file and size to take over: the two big atlases

@@ -1,6 +1,7 @@
 #include "gfx/device.h"
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 #include "gfx/d3d9_hooks.h"
@@ -97,6 +98,8 @@ constexpr TextureFile kTextureFiles[] = {{&lpText_Mokurin01, data_files::kQuesti
 
 // The two picture atlases, decoding on their own threads from device creation on.
 std::unique_ptr<gfx::DecodeAhead> g_atlas_ahead[2];
+// Why each texture file was not loaded, in the order of kTextureFiles.
+std::string g_texture_errors[std::size(kTextureFiles)];
 }  // namespace
 
 void StartTextureDecoding() {
@@ -109,14 +112,17 @@ void StartTextureDecoding() {
 void LoadTextures() {
   // The slots are filled one after the other, in the game's order; an atlas decoded ahead is
   // taken over, not decoded again.
-  for (const TextureFile& t : kTextureFiles) LoadText(t.slot, t.name, t.size, t.size, gfx::kColourKey);
+  for (const TextureFile& t : kTextureFiles) {
+    LoadText(t.slot, t.name, t.size, t.size, gfx::kColourKey);
+    g_texture_errors[&t - kTextureFiles] = *t.slot ? "" : gfx::last_texture_error();
+  }
   for (auto& a : g_atlas_ahead) a.reset();
 }
 
-std::vector<std::string> MissingTextureFiles() {
-  std::vector<std::string> missing;
+std::vector<MissingTexture> MissingTextureFiles() {
+  std::vector<MissingTexture> missing;
   for (const TextureFile& t : kTextureFiles)
-    if (!*t.slot) missing.emplace_back(t.name);
+    if (!*t.slot) missing.push_back({t.name, g_texture_errors[&t - kTextureFiles]});
   return missing;
 }
 

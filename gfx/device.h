@@ -26,8 +26,13 @@ void LoadText(IDirect3DTexture9** lpTex, const char* fname, int W, int H, D3DCOL
 // sounds load; LoadTextures then fills the slots in the game's order.
 void StartTextureDecoding();
 void LoadTextures();
-// The texture files whose slot stayed empty, as the game names them ("data\\data01.bmp").
-std::vector<std::string> MissingTextureFiles();
+// The texture files whose slot stayed empty, as the game names them ("data\\data01.bmp"), each
+// with the reason it could not be loaded ("No such file or directory", "Too many open files").
+struct MissingTexture {
+  std::string name;
+  std::string why;
+};
+std::vector<MissingTexture> MissingTextureFiles();
 
 void FrameClear();
 void FrameBeginScene();

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "platform/file_open.h"
 
@@ -144,8 +145,8 @@ std::atomic<int> g_decoded{0};
 
 int images_decoded() { return g_decoded.load(); }
 
-bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
-  ++g_decoded;
+namespace {
+bool decode_any(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   std::string why;
   std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
   if (!f) {
@@ -157,6 +158,21 @@ bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std
   f.reset();
   if (n == 2 && head[0] == 'B' && head[1] == 'M') return decode_bmp(path, max_w, max_h, out, error);
   return decode_png(path, max_w, max_h, out, error);
+}
+}  // namespace
+
+bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
+  ++g_decoded;
+  // Memory that cannot be had for the picture (a tight ulimit, a starved machine) makes the file
+  // one that cannot be loaded, like a broken one: the decode may run on a thread of its own,
+  // where an exception would end the game.
+  try {
+    return decode_any(path, max_w, max_h, out, error);
+  } catch (const std::bad_alloc&) {
+    *out = Image{};
+    if (error) *error = path + ": " + files::kNoMemory;
+    return false;
+  }
 }
 
 }  // namespace gfx

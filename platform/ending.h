@@ -8,7 +8,9 @@
 //            the one that follows the window being destroyed by another client): the sound was
 //            stopped first, nothing else was released
 //   128 + N  signal N (SIGTERM, SIGINT) came while the game could not take it: a message box was
-//            up, or it was the second one
+//            up, the game's loop did not take it within kCloseGraceMs (held up by a flood of
+//            events the window system hands over faster than they can be handled, or a call
+//            that never returns), or it was the second one
 #pragma once
 
 namespace ending {
@@ -32,5 +34,10 @@ void catch_signals();
 bool signal_close_requested();
 // A modal message box is up while this is true: a signal cannot reach the game's loop.
 void set_modal(bool up);
+// The game's loop runs while this is true: it takes a signal's close request within a frame, and
+// says so with close_taken(). One not taken within kCloseGraceMs of the loop's time ends the game.
+constexpr long kCloseGraceMs = 1000;
+void set_in_loop(bool running);
+void close_taken();
 
 }  // namespace ending

@@ -54,6 +54,10 @@ std::array<std::uint8_t, keyboard::Keys::kCount> g_held{};
 // The headless backend's key script, waiting for the next look like the real backend's events:
 // (virtual key, down). Kept in a vector that is reused, so a long run allocates nothing per key.
 std::vector<std::pair<int, bool>> g_script_keys;
+// The real backend's events are being handled for a frame, since g_handling_since (ms).
+constexpr std::uint32_t kEventBudgetMs = 8;  // half a frame at 60 Hz
+bool g_handling = false;
+std::uint32_t g_handling_since = 0;
 
 void key_event(int vk, bool down) {
   if (vk <= 0 || vk >= keyboard::Keys::kCount) return;
@@ -162,6 +166,7 @@ void pump() {
   if (!signal_taken && ending::signal_close_requested() && g_window && !g_window->destroyed) {
     signal_taken = true;
     post(g_window, WM_CLOSE, 0, 0);
+    ending::close_taken();
   }
   if (backend::headless()) {
     // Into the same keyboard queue as a player's keys. No key messages: the game polls the
@@ -171,8 +176,21 @@ void pump() {
     return;
   }
   if (!g_video) return;
+  ending::set_in_loop(true);
+  settings::tick();
+  // However fast events come (a key hammered, a flood from another program), the frame is drawn
+  // and a signal is taken: the events of one frame are handled for at most kEventBudgetMs.
+  const std::uint32_t now = window_backend::ticks();
+  if (!g_handling) {
+    g_handling = true;
+    g_handling_since = now;
+  }
+  if (now - g_handling_since >= kEventBudgetMs) return;
   window_backend::Event e;
-  while (window_backend::poll(&e)) handle(e);
+  while (window_backend::poll(&e)) {
+    handle(e);
+    if (window_backend::ticks() - g_handling_since >= kEventBudgetMs || ending::signal_close_requested()) break;
+  }
 }
 
 }  // namespace
@@ -254,6 +272,7 @@ BOOL PeekMessageA(MSG* msg, HWND, UINT, UINT, UINT removeMsg) {
   if (g_queue.empty()) pump();
   if (g_queue.empty()) {
     g_keys.step();  // nothing left to handle: a frame follows, and it sees the keys moved on once
+    g_handling = false;
     return FALSE;
   }
   if (msg) *msg = g_queue.front();
@@ -359,6 +378,7 @@ void reset_for_tests() {
   g_keys = {};
   g_held = {};
   g_script_keys.clear();
+  g_handling = false;
   backend::hl::clear_keys();
   g_quit_requests = 0;
   g_classes.clear();

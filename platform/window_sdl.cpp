@@ -97,6 +97,7 @@ bool open(const std::string& title_utf8, int width, int height) {
   gamepad_sdl::start();
 #ifdef MOKURIN_X11
   if (x11 && g_window) {
+    window_x11::watch_window(g_window);
     window_x11::let_window_manager_place(g_window);
     window_x11::name_window(g_window, title_utf8);
   }
@@ -203,6 +204,9 @@ void message_box(const std::string& caption_utf8, const std::string& text_utf8) 
 
 void close() {
   gamepad_sdl::stop();
+#ifdef MOKURIN_X11
+  window_x11::watch_window(nullptr);
+#endif
   if (g_window) SDL_DestroyWindow(g_window);
   g_window = nullptr;
 }

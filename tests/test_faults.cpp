@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "tests/testkit/fixtures.h"
+#include "tests/testkit/replay_run.h"
 
 namespace {
 
@@ -327,12 +329,14 @@ constexpr long kMemoryCapKb = 128 * 1024;
 
 class BrokenFile : public ::testing::TestWithParam<Fault> {};
 
-TEST_P(BrokenFile, EndsRunningOrWithItsMessageAndExitCode0) {
+// Stopped by its message, the game draws no frame: the runner says its trace was not written and
+// ends with code 1 (the game itself ended through its release).
+TEST_P(BrokenFile, RunsOrStopsWithItsMessageAndNeverAborts) {
   const Fault& f = GetParam();
   SCOPED_TRACE(f.file + ": " + f.what);
   const Child c = RunReplay(DataWith(f), kFrames, kKeys);
   ASSERT_FALSE(c.timed_out);
-  EXPECT_EQ(c.exit_code, 0) << c.err;
+  EXPECT_EQ(c.exit_code, f.outcome == Outcome::stops_message ? 1 : 0) << c.err;
   EXPECT_LT(c.peak_rss_kb, kMemoryCapKb);
   EXPECT_EQ(c.err.find("still alive"), std::string::npos) << c.err;
   if (!f.says.empty()) {
@@ -343,6 +347,7 @@ TEST_P(BrokenFile, EndsRunningOrWithItsMessageAndExitCode0) {
   if (f.outcome == Outcome::stops_message) {
     EXPECT_TRUE(c.frames.empty());
     EXPECT_NE(c.err.find("ERROR: "), std::string::npos) << c.err;
+    EXPECT_NE(c.err.find("not written: the game never drew a frame"), std::string::npos) << c.err;
     return;
   }
   ASSERT_EQ(c.frames.size(), static_cast<std::size_t>(kFrames)) << c.err;
@@ -375,6 +380,41 @@ TEST(AllFiles, RunWithinTheSameMemory) {
   EXPECT_EQ(c.frames.size(), static_cast<std::size_t>(kFrames));
   EXPECT_LT(c.peak_rss_kb, kMemoryCapKb);
   std::printf("all files: peak %ld kB\n", c.peak_rss_kb);
+}
+
+// Little memory: under an address-space limit the loading of a picture or a sound fails part way.
+// A file the game cannot get the memory for is reported like an unreadable one, by its name,
+// and nothing aborts; a message about the sound budget is only given when the budget is the
+// reason. The limits step from where nothing loads to where everything does.
+TEST(LittleMemory, AFileThatCannotBeHeldIsNamedAndNothingAborts) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit here";
+#else
+  const std::string data = DataWith({"", "", "", nullptr, Outcome::runs, ""});
+  int short_of_memory = 0;
+  for (int kb = 30000; kb <= 210000; kb += 20000) {
+    SCOPED_TRACE("ulimit -v " + std::to_string(kb));
+    std::string err;
+    const int code = testkit::run_command("(ulimit -v " + std::to_string(kb) + " && exec " + MOKURIN_REPLAY +
+                                              " --frames 30 --dir '" + data + "' --trace /dev/null)",
+                                          &err);
+    EXPECT_TRUE(code == 0 || code == 1) << "exit " << code << ":\n" << err;
+    EXPECT_EQ(err.find("terminate called"), std::string::npos) << err;
+    if (err.find("not enough memory to load it") != std::string::npos) ++short_of_memory;
+    if (code == 1) {
+      EXPECT_NE(err.find("not enough memory to load it"), std::string::npos) << err;
+    }
+    // "needs A MiB of sound memory, more than the B MiB left": A is more than B.
+    for (auto at = err.find(" needs "); at != std::string::npos; at = err.find(" needs ", at + 1)) {
+      double need = 0, left = 0;
+      ASSERT_EQ(
+          std::sscanf(err.c_str() + at, " needs %lf MiB of sound memory, more than the %lf MiB left", &need, &left), 2)
+          << err.substr(at, 120);
+      EXPECT_GT(need, left) << err.substr(at, 120);
+    }
+  }
+  EXPECT_GT(short_of_memory, 0) << "no limit was tight enough to test anything";
+#endif
 }
 
 }  // namespace

@@ -261,7 +261,9 @@ TEST_F(InputSdl, FullScreenAndSoundKeysChangeTheSettingsAndNeverReachTheGame) {
   for (int i = 0; i < 20; ++i) tap([&](bool d) { key(SDL_SCANCODE_EQUALS, d); });
   EXPECT_EQ(settings::current().volume, settings::kMaxVolume);
   EXPECT_EQ(settings::output_gain(), 1.0f);
-  // And they are remembered for the next run.
+  // And they are remembered for the next run: changes this quick are written together, at the
+  // latest when the game ends.
+  settings::flush();
   std::string warning;
   EXPECT_EQ(settings::load(std::string(std::getenv("XDG_CONFIG_HOME")) + "/mokurin", &warning), settings::current())
       << warning;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,77 @@ TEST(ReplayOutputs, RelativeOutputsLandWhereTheRunnerStartedHoweverDeepThatIs) {
     EXPECT_NE(listing.find(name), std::string::npos) << listing;
     EXPECT_FALSE(std::filesystem::exists(Data() + "/" + name)) << name << " landed in --dir";
   }
+}
+
+// Standard streams as a script may leave them: closed ones are taken by /dev/null before any
+// output is opened, so no message lands in the trace; a trace to a pipe whose reader has gone, or
+// to a closed standard output, is an error naming it, never a death by SIGPIPE or a silent loss.
+TEST(ReplayOutputs, ClosedStandardStreamsAndBrokenPipesNeverCorruptOrKillTheRun) {
+  const std::string dir = testkit::temp_dir(), data = dir + "/data-without-a-sound";
+  // A copy (the shared data folder may be the build's own) without one sound, so that the runner
+  // has a warning to write.
+  std::filesystem::create_directories(data);
+  std::filesystem::copy(std::filesystem::canonical(Data() + "/data"), data + "/data",
+                        std::filesystem::copy_options::recursive);
+  ASSERT_TRUE(std::filesystem::remove(data + "/data/SE07.WAV"));
+  const std::string run = std::string(MOKURIN_REPLAY) + " --frames 200 --dir '" + data + "' ";
+  const struct {
+    const char* name;
+    std::string command;  // run in dir; the runner's standard error is read after it
+    int code;
+    std::string says;  // on standard error, where it is still open
+  } cases[] = {
+      {"standard output and error closed", "(exec " + run + "--trace t.jsonl >&- 2>&-)", 0, ""},
+      {"all three closed", "(exec " + run + "--trace t.jsonl <&- >&- 2>&-)", 0, ""},
+      {"trace to a pipe whose reader has gone",
+       "bash -c \"" + run + "--trace - | head -c 10 >/dev/null; exit \\${PIPESTATUS[0]}\"", 1,
+       "cannot write the trace to standard output: Broken pipe"},
+      {"trace to a closed standard output", "(exec " + run + "--trace - >&-)", 2,
+       "cannot write the trace to standard output: it is closed"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(dir + "/t.jsonl");
+    std::string err;
+    EXPECT_EQ(testkit::run_command("cd '" + dir + "' && " + c.command, &err), c.code) << err;
+    EXPECT_NE(err.find(c.says), std::string::npos) << err;
+    if (!std::filesystem::exists(dir + "/t.jsonl")) continue;
+    std::istringstream trace(testkit::read_file(dir + "/t.jsonl"));
+    int lines = 0;
+    for (std::string line; std::getline(trace, line); ++lines)
+      ASSERT_EQ(line.rfind("{\"frame\":", 0), 0u) << "line " << lines + 1 << ": " << line;
+    EXPECT_EQ(lines, 200);
+  }
+}
+
+// A run that ends without an output it was asked for is no success: each one is named with why.
+TEST(ReplayOutputs, AnOutputTheRunNeverMadeIsAnErrorNamingItAndWhy) {
+  const std::string dir = testkit::temp_dir();
+  std::filesystem::create_directories(dir + "/no-data");
+  // Quit is the last menu line: three steps right, then Enter.
+  testkit::write_file(dir + "/quit.keys",
+                      "10 Right down\n12 Right up\n14 Right down\n16 Right up\n18 Right down\n20 Right up\n"
+                      "22 Enter down\n24 Enter up\n");
+  const struct {
+    const char* name;
+    std::string options;
+    std::vector<std::string> says;
+  } cases[] = {
+      {"a folder without data/",
+       "--frames 30 --dir '" + dir + "/no-data' --trace t.jsonl --audio a.wav --shot 5:e.png",
+       {"t.jsonl not written: the game never drew a frame: it could not start",
+        "a.wav not written: the game never drew a frame", "e.png not written: the game never drew a frame"}},
+      {"Quit picked before the shot's frame",
+       "--frames 300 --dir '" + Data() + "' --keys quit.keys --trace t.jsonl --shot 10:early.png --shot 150:q.png",
+       {"q.png not written: the game ended at frame 22, before frame 150 (it was quit)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string err;
+    EXPECT_EQ(testkit::run_command("cd '" + dir + "' && exec " + MOKURIN_REPLAY + " " + c.options, &err), 1) << err;
+    for (const std::string& line : c.says) EXPECT_NE(err.find("mokurin-replay: " + line), std::string::npos) << err;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir + "/early.png")) << "the shot before the end is written";
 }
 
 }  // namespace

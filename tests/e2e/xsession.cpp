@@ -113,6 +113,8 @@ unsigned long XServer::wait_window(const std::string& title, int timeout_ms) {
   return 0;
 }
 
+bool XServer::shown(const std::string& title) { return find(display_, DefaultRootWindow(display_), title) != 0; }
+
 std::string XServer::title(unsigned long win) { return window_title(display_, win); }
 
 std::string XServer::old_title(unsigned long win) {
@@ -236,12 +238,14 @@ long XServer::normal_hints(unsigned long win) {
   return hints.flags;
 }
 
-Process::Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env) {
+Process::Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env,
+                 const std::vector<std::string>& args, int output_fd) {
   pid_ = fork();
   if (pid_ == 0) {
     // Never outlive the test, and keep off its output pipe: CTest waits for that pipe to close.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
-    int log = open((dir + "/game-output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    int log =
+        output_fd >= 0 ? output_fd : open((dir + "/game-output.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     if (log >= 0) {
       dup2(log, 1);
       dup2(log, 2);
@@ -250,7 +254,10 @@ Process::Process(const std::string& exe, const std::string& dir, const std::vect
     // The player's remembered settings stay out of the tests, and the tests' out of the home folder.
     putenv(strdup(("XDG_CONFIG_HOME=" + dir + "/config").c_str()));
     for (const std::string& kv : env) putenv(strdup(kv.c_str()));
-    execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe.c_str(), argv.data());
     _exit(127);
   }
 }

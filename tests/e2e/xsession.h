@@ -21,6 +21,8 @@ class XServer {
 
   // Waits for a top-level window whose title is exactly title; 0 when none came in time.
   unsigned long wait_window(const std::string& title, int timeout_ms);
+  // Whether a window titled exactly title is on screen now (nothing is focused).
+  bool shown(const std::string& title);
   std::string title(unsigned long win);
   // WM_NAME as a window manager that reads only it gets it, decoded by its type, in UTF-8.
   std::string old_title(unsigned long win);
@@ -52,10 +54,12 @@ class XServer {
   ::_XDisplay* display_ = nullptr;
 };
 
-// A child process with its own environment; exit status once it has ended.
+// A child process with its own environment; exit status once it has ended. Its standard output
+// and error go to dir/game-output.txt, or to output_fd when one is given.
 class Process {
  public:
-  Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env);
+  Process(const std::string& exe, const std::string& dir, const std::vector<std::string>& env,
+          const std::vector<std::string>& args = {}, int output_fd = -1);
   ~Process();
   // Waits up to timeout_ms for the process to end; returns its exit code, or -1 if still running.
   int wait(int timeout_ms);

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/winmain.h"
@@ -17,6 +19,7 @@
 #include "audio/sound.h"
 #include "gfx/device.h"
 #include "platform/backend.h"
+#include "platform/std_streams.h"
 #include "platform/unknown.h"
 #include "platform/win32_hooks.h"
 #include "tools/formats/png_write.h"
@@ -121,6 +124,8 @@ struct Run {
   std::string line{};
   bool failed = false;
   bool trace_failed = false;
+  int last_frame = 0;  // the last frame the game presented
+  std::set<std::pair<int, std::string>> shots_written{};
 
   std::string trace_name() const { return trace == stdout ? std::string("the trace to standard output") : o.trace; }
 
@@ -131,6 +136,7 @@ struct Run {
   }
 
   void frame_presented(int frame) {
+    last_frame = frame;
     sound.clear();
     sound::mix_headless_frame(audio ? &sound : nullptr);
     if (audio) audio->append(sound.data(), sound.size());
@@ -146,20 +152,49 @@ struct Run {
     }
     quits_seen = quits;
     g_cues.clear();
-    for (auto [shot, end] = o.shots.equal_range(frame); shot != end && lpD3DDevice; ++shot) write_shot(shot->second);
+    for (auto [shot, end] = o.shots.equal_range(frame); shot != end && lpD3DDevice; ++shot)
+      if (write_shot(shot->second)) shots_written.emplace(frame, shot->second);
     backend::hl::set_raster(o.raster || o.shots.count(frame + 1));
     if (frame >= o.frames) backend::hl::request_close();
     apply_keys(script, frame + 1);
   }
 
-  void write_shot(const std::string& path) {
+  bool write_shot(const std::string& path) {
     std::string error;
     std::FILE* f = create_output(path);
     if (!f) {
       fail("cannot write " + path + ": " + errno_text());
-    } else if (!formats::write_png(f, path, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
-                                   &error)) {
+      return false;
+    }
+    if (!formats::write_png(f, path, lpD3DDevice->back_buffer().data(), gfx::kBackWidth, gfx::kBackHeight, false,
+                            &error)) {
       fail(error);
+      return false;
+    }
+    return true;
+  }
+
+  // A run that ends without an output asked for is no success: each one is named, with why.
+  void check_outputs_made() {
+    if (failed || o.frames == 0) return;  // a failed write has said so already
+    const std::string never = "the game never drew a frame: it could not start (see the message above)";
+    auto missing = [&](const std::string& what, const std::string& why) {
+      std::fprintf(stderr, "mokurin-replay: %s not written: %s\n", what.c_str(), why.c_str());
+      failed = true;
+    };
+    if (last_frame == 0) {
+      if (trace) missing(trace_name(), never);
+      if (audio) missing(o.audio, never);
+    }
+    for (const auto& [frame, path] : o.shots) {
+      if (shots_written.count({frame, path})) continue;
+      if (last_frame == 0)
+        missing(path, never);
+      else if (last_frame < frame)
+        missing(path, "the game ended at frame " + std::to_string(last_frame) + ", before frame " +
+                          std::to_string(frame) + (win::quit_requests() > 0 ? " (it was quit)" : ""));
+      else
+        missing(path, "the game drew no picture at frame " + std::to_string(frame));
     }
   }
 
@@ -269,8 +304,13 @@ int open_outputs(const Options& o, std::FILE** trace, std::unique_ptr<formats::W
 }  // namespace
 
 int main(int argc, char** argv) {
+  const unsigned closed = std_streams::guard();  // before the outputs are opened
   Options o;
   if (int code = parse_options(argc, argv, &o); code >= 0) return code;
+  if (o.trace == "-" && (closed & (1u << STDOUT_FILENO))) {
+    std::fprintf(stderr, "mokurin-replay: cannot write the trace to standard output: it is closed\n");
+    return 2;
+  }
 
   replay::KeyScript script;
   if (!o.keys.empty()) {
@@ -299,6 +339,7 @@ int main(int argc, char** argv) {
   int code = WinMain(nullptr, nullptr, nullptr, 1);
 
   run.finish();
+  run.check_outputs_made();
   if (objects::live_count() != 0)
     std::fprintf(stderr, "mokurin-replay: %d platform objects still alive at exit\n", objects::live_count());
   return run.failed ? 1 : code;
