@@ -1,4 +1,4 @@
-#include "tools/replay/key_script.h"
+#include "replay/key_script.h"
 
 #include <cerrno>
 #include <cstdio>

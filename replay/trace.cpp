@@ -1,4 +1,4 @@
-#include "tools/replay/trace.h"
+#include "replay/trace.h"
 
 #include <cinttypes>
 
@@ -6,7 +6,7 @@
 #include "gfx/device.h"
 #include "platform/backend.h"
 #include "platform/crt.h"
-#include "tools/replay/key_script.h"
+#include "replay/key_script.h"
 
 namespace replay {
 namespace {

@@ -17,8 +17,8 @@
 #include "gfx/pacer.h"
 #include "platform/backend.h"
 #include "platform/win32.h"
-#include "tools/replay/key_script.h"
-#include "tools/replay/trace.h"
+#include "replay/key_script.h"
+#include "replay/trace.h"
 #include "web/step.h"
 
 namespace {

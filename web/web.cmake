@@ -24,12 +24,13 @@ set_target_properties(PNG::PNG PROPERTIES IMPORTED_LOCATION ${MOKURIN_WEB_DEPS}/
   INTERFACE_INCLUDE_DIRECTORIES ${MOKURIN_WEB_DEPS}/include INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 
 include(layers.cmake)
+add_subdirectory(replay)
 set_source_files_properties(gfx/raster.cpp DIRECTORY gfx PROPERTIES COMPILE_OPTIONS -O3)
 
-# The page's program: the frame loop on animation frames, and step mode with the replay runner's
-# key scripts and trace.
-add_executable(mokurin web/main.cpp web/step.cpp tools/replay/key_script.cpp tools/replay/trace.cpp)
-target_link_libraries(mokurin PRIVATE mokurin_app)
+# The page's program: the frame loop on animation frames, and step mode driven as the replay
+# runner drives the game (replay/).
+add_executable(mokurin web/main.cpp web/step.cpp)
+target_link_libraries(mokurin PRIVATE mokurin_replay_lib)
 set_target_properties(mokurin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MOKURIN_WEB_OUT})
 target_link_options(mokurin PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
