@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "audio/cues_hooks.h"
 #include "audio/mixer.h"
 #include "audio/pcm_convert.h"
 #include "audio/sound_objects.h"
@@ -28,8 +29,6 @@ IDirectSoundBuffer8* lpSSE_006 = nullptr;
 IDirectSoundBuffer8* lpSSE_007 = nullptr;
 
 namespace {
-
-sound::CueListener g_listener = nullptr;
 
 constexpr int kVoices = 3;
 constexpr DWORD kEffectFlags =
@@ -107,11 +106,6 @@ void ReleaseObject(T*& object) {
 }
 
 }  // namespace
-
-const char* CueName(Cue cue) {
-  static const char* const names[] = {"menu", "confirm", "correct", "wrong", "tick", "go"};
-  return names[static_cast<int>(cue)];
-}
 
 void SoundSetUp(HWND hwnd) {
   DirectSoundCreate8(nullptr, &lpDSound, nullptr);
@@ -229,7 +223,9 @@ void MusicKeepAlive() {
   if (lpSBGM_001) lpSBGM_001->Play(0, 0, DSBPLAY_LOOPING);
 }
 
-void PlayCue(Cue cue) {
+namespace {
+// The cue rules: a pool sounds its first idle voice, a single buffer sounds (again) at once.
+int play_cue(Cue cue) {
   const CueSound& s = kCueSounds[static_cast<int>(cue)];
   int voice = -1;
   if (!s.pooled) {
@@ -251,11 +247,14 @@ void PlayCue(Cue cue) {
       }
     }
   }
-  if (g_listener) g_listener(cue, voice);
+  return voice;
 }
+// Set before main, as soon as the sound layer is linked in: PlayCue sounds through it.
+[[maybe_unused]] const bool g_plays_cues = (cues::set_player(play_cue), true);
+}  // namespace
 
 namespace sound {
-void set_cue_listener(CueListener listener) { g_listener = listener; }
+void set_cue_listener(CueListener listener) { cues::set_listener(listener); }
 
 void mix_headless_frame(std::vector<std::int16_t>* out) {
   constexpr std::size_t kFrames = audio::kMixFramesPerFrame;

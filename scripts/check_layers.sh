@@ -20,7 +20,11 @@ fi
 
 # What the compiler reads: the file types the checks look into.
 cxx='\.(c|cc|cpp|cxx|c\+\+|h|hh|hpp|hxx|h\+\+|inl|ipp|tcc|inc)$'
-mapfile -t files < <(git ls-files --cached --others --exclude-standard | grep -E "$cxx" | sort -u)
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  mapfile -t files < <(git ls-files --cached --others --exclude-standard | grep -E "$cxx" | sort -u)
+else  # a copy of the sources without git: every file but the build folders'
+  mapfile -t files < <(find . -path './build*' -prune -o -type f -print | sed 's|^\./||' | grep -E "$cxx" | sort -u)
+fi
 
 # One line per file, "file FILE", and per include as written: "text FILE LINE KIND NAME", KIND
 # quote, angle or macro.

@@ -37,3 +37,4 @@ target_link_options(mokurin PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
 set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)
+mokurin_layer_check(mokurin)
