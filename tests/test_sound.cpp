@@ -17,10 +17,12 @@
 
 #include "audio/dsound_hooks.h"
 #include "audio/mixer.h"
+#include "audio/output.h"
 #include "audio/sound.h"
 #include "audio/sound_objects.h"
 #include "audio/wave_read.h"
 #include "platform/backend.h"
+#include "platform/settings.h"
 #include "platform/unknown.h"
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/replay_run.h"
@@ -643,6 +645,28 @@ TEST_F(GameSound, MusicLoopsSeamlesslyFromTheFirstFrame) {
   DWORD status = 0;
   lpSBGM_001->GetStatus(&status);
   EXPECT_EQ(status, DSBSTATUS_PLAYING | DSBSTATUS_LOOPING);
+}
+
+// Every backend's device plays the mix at the player's level; the mix itself, and so every voice,
+// goes on untouched.
+TEST_F(GameSound, TheDeviceGetsTheMixAtThePlayersLevel) {
+  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", dir_.c_str(), 1), 0);
+  testing::internal::CaptureStderr();
+  settings::start();
+  settings::change({false, false, 5});  // a quarter
+  Start();
+  MusicKeepAlive();
+  std::vector<std::int16_t> quiet(kVideoFrame * 2), full(kVideoFrame * 2);
+  audio::mix_for_output(quiet.data(), kVideoFrame);
+  settings::change({false, false, 10});
+  audio::mix_for_output(full.data(), kVideoFrame);
+  settings::stop();
+  testing::internal::GetCapturedStderr();
+  ::unsetenv("XDG_CONFIG_HOME");
+  for (std::size_t i = 0; i < quiet.size(); ++i) {
+    ASSERT_EQ(quiet[i], static_cast<std::int16_t>(static_cast<float>(kMusic[i % kMusic.size()]) * 0.25f)) << i;
+    ASSERT_EQ(full[i], kMusic[(quiet.size() + i) % kMusic.size()]) << i;
+  }
 }
 
 TEST_F(GameSound, ReleaseGoesInTheGameOrderAndLeavesNothingAlive) {
