@@ -1,5 +1,6 @@
 // Which backend the platform layer runs on, and the hooks the headless one offers to the replay
-// runner. The real backend talks to SDL; the headless one has no display and no audio device.
+// runner. The real backend is SDL on the desktop and the page in the browser (the build picks its
+// files); the headless one has no display and no audio device.
 #pragma once
 #include <functional>
 

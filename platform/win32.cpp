@@ -204,7 +204,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!hwnd || hwnd->destroyed) return FALSE;
   hwnd->destroyed = true;
   hwnd->proc(hwnd, WM_DESTROY, 0, 0);
-  // The SDL window stays (hidden) until the process ends: the renderer still refers to it.
+  // The real backend's window stays (hidden) until the process ends: the renderer still refers to it.
   if (g_video) window_backend::hide();
   return TRUE;
 }
@@ -223,7 +223,7 @@ HWND SetFocus(HWND hwnd) {
   return nullptr;
 }
 
-// SDL measures windows by their client area, so the frame adds nothing here.
+// The real backends measure windows by their client area, so the frame adds nothing here.
 BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) { return rect ? TRUE : FALSE; }
 
 BOOL SetWindowPos(HWND hwnd, HWND, int, int, int cx, int cy, UINT flags) {

@@ -1,5 +1,6 @@
-// The window, message, keyboard and message-box calls the game makes, over SDL (or nothing, in
-// the headless backend). Only what the game uses exists.
+// The window, message, keyboard and message-box calls the game makes, over the real backend's
+// window (SDL on the desktop, the page in the browser; see window_backend.h) or over nothing, in
+// the headless backend. Only what the game uses exists.
 #pragma once
 #include "platform/wintypes.h"
 

@@ -82,11 +82,11 @@ bool open(const std::string& title_utf8, int width, int height) {
   if (x11) window_x11::guard_display();
 #endif
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
-  // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
   // A click is a click, not the start of a drag, and touches arrive as fingers only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
+  // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
   g_window = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
   if (!g_window)

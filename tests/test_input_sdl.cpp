@@ -1,6 +1,6 @@
-// Every new input through the real SDL backend, in process on SDL's offscreen video driver: SDL
-// events in, the game's own keys out (as the frames read them), and a whole round played with a
-// virtual gamepad alone.
+// Clicks, taps, gamepads and the settings keys through the real SDL backend, in process on SDL's
+// offscreen video driver: SDL events in, the game's own keys out (as the frames read them), and a
+// whole round played with a virtual gamepad alone.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
