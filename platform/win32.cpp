@@ -80,7 +80,7 @@ void pointer_event(const window_backend::Event& e) {
   if (!e.down) return;
   int w = 0, h = 0;
   window_backend::window_size(&w, &h);
-  const int vk = pointer::key_at(pointer::letterbox(w, h), e.x, e.y, pointer::choice_layout());
+  const int vk = pointer::key_at(pointer::letterbox(w, h), e.x, e.y);
   if (vk == 0) return;
   g_touches.push_back({e.id, vk});
   key_event(vk, true);
@@ -347,7 +347,7 @@ void reset_for_tests() {
   g_queue.clear();
   g_touches.clear();
   settings::stop();
-  pointer::set_choice_layout(regions::ChoiceLayout::none);
+  pointer::set_click_map({});
   g_keys = {};
   g_held = {};
   g_script_keys.clear();
