@@ -3,25 +3,31 @@
 # compares it with build/mokurin_*.deb (made by scripts/package.sh): the two must be the same
 # byte for byte. On a difference it names the member that differs and the files in it.
 #
-#   bash scripts/check_reproducible.sh          the package
-#   bash scripts/check_reproducible.sh --web    besides, every file of build-web/ (scripts/web.sh)
+#   bash scripts/check_reproducible.sh              the package
+#   bash scripts/check_reproducible.sh --web        besides, every file of build-web/ (scripts/web.sh)
+#   bash scripts/check_reproducible.sh --compare A B   only compares two packages
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
-web=0
-[ "${1:-}" = "--web" ] && web=1
-first=$(ls build/mokurin_*.deb 2>/dev/null | head -n1)
-[ -n "$first" ] || { echo "check_reproducible: build/mokurin_*.deb is missing: run scripts/package.sh first" >&2; exit 2; }
+web=0 first="" second=""
+case ${1:-} in
+  --web) web=1 ;;
+  --compare) first=$(realpath "${2:?--compare needs two packages}") second=$(realpath "${3:?--compare needs two packages}") ;;
+esac
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # Another path, of another length; the same commit. A cache shared between the two builds could
 # hand the second one the first one's objects, paths and all: none is used.
 clone=$tmp/another/place/mokurin
-git clone -q --no-hardlinks "$root" "$clone"
-unset CCACHE_BASEDIR CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
-echo "== the package again, in $clone"
-(cd "$clone" && bash scripts/package.sh >/dev/null)
-second=$(ls "$clone"/build/mokurin_*.deb | head -n1)
+if [ -z "$first" ]; then
+  first=$(ls "$root"/build/mokurin_*.deb 2>/dev/null | head -n1)
+  [ -n "$first" ] || { echo "check_reproducible: build/mokurin_*.deb is missing: run scripts/package.sh first" >&2; exit 2; }
+  git clone -q --no-hardlinks "$root" "$clone"
+  unset CCACHE_BASEDIR CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+  echo "== the package again, in $clone"
+  (cd "$clone" && bash scripts/package.sh >/dev/null)
+  second=$(ls "$clone"/build/mokurin_*.deb | head -n1)
+fi
 
 bad=0
 # Names what differs between two tar archives: the files listed differently (names, modes, owners,
@@ -29,7 +35,8 @@ bad=0
 tar_diff() {
   local a=$1 b=$2 where=$3
   mkdir -p "$tmp/ta" "$tmp/tb"
-  diff <(tar -tvf "$a" --full-time) <(tar -tvf "$b" --full-time) | sed -n "s|^[<>] |   $where: |p" | head -n 20 || true
+  diff <(tar -tvf "$a" --full-time) <(tar -tvf "$b" --full-time) |
+    sed -n -e "s|^< |   $where, first:  |p" -e "s|^> |   $where, second: |p" | head -n 20 || true
   tar -xf "$a" -C "$tmp/ta"
   tar -xf "$b" -C "$tmp/tb"
   diff -rq "$tmp/ta" "$tmp/tb" | sed "s|$tmp/t[ab]/||g; s|^|   $where: |" | head -n 20 || true
@@ -46,7 +53,7 @@ else
   if [ "$(ar t "$first")" != "$(ar t "$second")" ]; then
     echo "   the members or their order: $(ar t "$first" | tr '\n' ' ')/ $(ar t "$second" | tr '\n' ' ')" >&2
   fi
-  diff <(ar tv "$first") <(ar tv "$second") | sed -n 's/^[<>] /   ar: /p' >&2 || true
+  diff <(ar tv "$first") <(ar tv "$second") | sed -n -e 's/^< /   first:  /p' -e 's/^> /   second: /p' >&2 || true
   for m in $(ar t "$first"); do
     cmp -s "$tmp/a/$m" "$tmp/b/$m" && continue
     echo "   member $m differs" >&2
