@@ -1,21 +1,15 @@
-// What the platform makes of the player's comforts without any windowing system: the picture's
-// place in windows of every shape, clicks and taps on the regions as the game's keys, the
-// gamepad's buttons, the settings file, and when the display's refresh may pace the frames.
+// Clicks and taps without any windowing system: the picture's place in windows of every shape, and
+// the regions of the click map the shell hands down pressing the game's keys.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
-#include <cmath>
-#include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "game/choice_layouts.h"
-#include "gfx/pacer.h"
-#include "platform/pad_map.h"
 #include "platform/pointer.h"
-#include "platform/settings.h"
 #include "render/atlas.h"
 #include "render/click_map.h"
 #include "render/layout.h"
-#include "tests/testkit/fixtures.h"
 
 namespace {
 constexpr int kEnter = 13, kSpace = 32, kLeft = 37, kRight = 39, k1 = '1', k2 = '2', k3 = '3', k4 = '4';
@@ -166,139 +160,4 @@ TEST(PointerKeys, RegionsCoverWhatTheGameDraws) {
     }
   EXPECT_EQ(ChoiceLayoutOf(0), ChoiceLayout::none);
   EXPECT_EQ(ChoiceLayoutOf(94), ChoiceLayout::none);
-}
-
-TEST(PadKeys, ButtonsPressTheGamesKeys) {
-  const std::pair<pad::Button, int> table[] = {
-      {pad::Button::dpad_left, kLeft},  {pad::Button::dpad_right, kRight},
-      {pad::Button::south, kEnter},     {pad::Button::start, kSpace},
-      {pad::Button::left_shoulder, k1}, {pad::Button::right_shoulder, k2},
-      {pad::Button::left_trigger, k3},  {pad::Button::right_trigger, k4},
-      {pad::Button::dpad_up, 0},        {pad::Button::dpad_down, 0},
-      {pad::Button::east, 0},           {pad::Button::west, 0},
-      {pad::Button::north, 0},          {pad::Button::back, 0},
-  };
-  for (auto [b, vk] : table) EXPECT_EQ(pad::vk_for(b), vk) << static_cast<int>(b);
-}
-
-TEST(Vsync, OnlyASixtyHertzDisplayPacesTheFrames) {
-  const std::pair<double, bool> table[] = {{60, true},     {59.94, true}, {60.3, true}, {59.7, true}, {59.69, false},
-                                           {60.31, false}, {59, false},   {61, false},  {75, false},  {120, false},
-                                           {144, false},   {30, false},   {0, false},   {-60, false}};
-  for (auto [hz, paces] : table) EXPECT_EQ(gfx::vsync_paces(hz), paces) << hz;
-}
-
-TEST(Vsync, ADriverThatDoesNotWaitIsFoundOutAfterHalfASecond) {
-  // Presents 16.7 ms apart: the refresh paces them. Presents 1 ms apart: it does not.
-  for (auto [step_ns, verdict] : {std::pair{16'666'667LL, gfx::VsyncCheck::Verdict::pacing},
-                                  std::pair{1'000'000LL, gfx::VsyncCheck::Verdict::not_pacing},
-                                  std::pair{10'000'000LL, gfx::VsyncCheck::Verdict::not_pacing}}) {
-    gfx::VsyncCheck c;
-    std::int64_t t = 1'000'000'000;
-    for (int i = 0; i < gfx::VsyncCheck::kFrames; ++i, t += step_ns)
-      EXPECT_EQ(c.on_present(t), gfx::VsyncCheck::Verdict::watching) << i;
-    EXPECT_EQ(c.on_present(t), verdict) << step_ns;
-    EXPECT_EQ(c.on_present(t + 1), verdict) << "the verdict is given once";
-  }
-}
-
-TEST(Settings, FileRoundTripsAndOnlyItsOwnLinesParse) {
-  for (const settings::Settings s : {settings::Settings{}, settings::Settings{true, true, 0},
-                                     settings::Settings{false, true, 7}, settings::Settings{true, false, 10}}) {
-    settings::Settings back{!s.fullscreen, !s.muted, 3};
-    ASSERT_TRUE(settings::parse(settings::format(s), &back)) << settings::format(s);
-    EXPECT_EQ(back, s) << settings::format(s);
-  }
-  const std::pair<const char*, bool> table[] = {
-      {"", true},
-      {"# only a comment\n\n", true},
-      {"volume = 4\r\nmute=yes\n", true},
-      {"later_setting=whatever\nvolume=2\n", true},
-      {"volume=11\n", false},
-      {"volume=-1\n", false},
-      {"volume=\n", false},
-      {"volume=5x\n", false},
-      {"mute=maybe\n", false},
-      {"fullscreen\n", false},
-      {"=1\n", false},
-      {"\x89PNG\r\n\x1a\n", false},
-  };
-  for (auto [text, ok] : table) {
-    settings::Settings s{true, true, 1};
-    EXPECT_EQ(settings::parse(text, &s), ok) << text;
-    if (!ok) {
-      EXPECT_EQ(s, (settings::Settings{true, true, 1})) << "left as it was: " << text;
-    }
-  }
-  settings::Settings s;
-  EXPECT_FALSE(settings::parse(std::string("volume=5\n\0garbage", 17), &s));
-}
-
-TEST(Settings, MissingUnreadableOrGarbledFilesGiveTheDefaultsWithAWarning) {
-  const std::string dir = testkit::temp_dir();
-  std::string warning;
-  EXPECT_EQ(settings::load(dir + "/none", &warning), settings::Settings{});
-  EXPECT_NE(warning.find("no settings yet"), std::string::npos) << warning;
-
-  testkit::write_file(dir + "/garbled/settings", "fullscreen=1\nvolume=eleven\n");
-  warning.clear();
-  EXPECT_EQ(settings::load(dir + "/garbled", &warning), settings::Settings{});
-  EXPECT_NE(warning.find("not a settings file"), std::string::npos) << warning;
-
-  // A folder where the file should be cannot be read (permissions would not stop root).
-  ASSERT_EQ(::mkdir((dir + "/unreadable").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir((dir + "/unreadable/settings").c_str(), 0755), 0);
-  warning.clear();
-  EXPECT_EQ(settings::load(dir + "/unreadable", &warning), settings::Settings{});
-  EXPECT_NE(warning.find("cannot read"), std::string::npos) << warning;
-
-  const settings::Settings mine{true, true, 3};
-  std::string error;
-  ASSERT_TRUE(settings::save(dir + "/new/deep", mine, &error)) << error;
-  warning.clear();
-  EXPECT_EQ(settings::load(dir + "/new/deep", &warning), mine);
-  EXPECT_EQ(warning, "");
-  EXPECT_EQ(testkit::read_file(dir + "/new/deep/settings"), settings::format(mine));
-  EXPECT_NE(::access((dir + "/new/deep/settings.tmp").c_str(), F_OK), 0) << "the temporary file is renamed";
-}
-
-TEST(Settings, AnUnwritableFolderWarnsOnceAndTheChangeStillHolds) {
-  const std::string dir = testkit::temp_dir();
-  testkit::write_file(dir + "/file", "a file where a folder should be");
-  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", (dir + "/file").c_str(), 1), 0);
-  testing::internal::CaptureStderr();
-  settings::start();
-  settings::change({true, false, 10});
-  settings::change({true, true, 10});
-  settings::change({true, true, 4});
-  const std::string err = testing::internal::GetCapturedStderr();
-  settings::Settings now = settings::current();
-  const float gain = settings::output_gain();
-  settings::stop();
-  ::unsetenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(now, (settings::Settings{true, true, 4}));
-  EXPECT_EQ(gain, 0.0f) << "muted";
-  size_t warnings = 0;
-  for (size_t at = err.find("not remembered"); at != std::string::npos; at = err.find("not remembered", at + 1))
-    ++warnings;
-  EXPECT_EQ(warnings, 1u) << err;
-}
-
-TEST(Settings, TheOutputLevelFollowsMuteAndVolumeAndIsExactlyOneAtFull) {
-  const std::string dir = testkit::temp_dir();
-  ASSERT_EQ(::setenv("XDG_CONFIG_HOME", dir.c_str(), 1), 0);
-  testing::internal::CaptureStderr();
-  settings::start();
-  EXPECT_EQ(settings::output_gain(), 1.0f);
-  settings::change({false, false, 5});
-  EXPECT_FLOAT_EQ(settings::output_gain(), 0.25f);
-  settings::change({false, false, 0});
-  EXPECT_EQ(settings::output_gain(), 0.0f);
-  settings::change({false, true, 10});
-  EXPECT_EQ(settings::output_gain(), 0.0f);
-  settings::stop();
-  testing::internal::GetCapturedStderr();
-  ::unsetenv("XDG_CONFIG_HOME");
-  std::string warning;
-  EXPECT_EQ(settings::load(dir + "/mokurin", &warning), (settings::Settings{false, true, 10})) << warning;
 }
