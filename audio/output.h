@@ -14,4 +14,12 @@ int output_frames(const Output* out);  // how far ahead of the ear the device ta
 // level (output_level.cpp). The level applies to what leaves for the device, never to the mix:
 // voices and pools play on exactly as they would, muted or not.
 void mix_for_output(std::int16_t* out, std::size_t frames);
+
+// The sound output each backend fills, one row per kind (output_level.cpp): the real backend opens
+// its device (open_output above); the headless one has none and is mixed on demand, a frame at a
+// time, by the replay runner.
+struct SoundOutput {
+  bool (*open)(Output** out);  // the device in *out (none for the headless backend); false: no device
+};
+const SoundOutput& sound_output();
 }  // namespace audio

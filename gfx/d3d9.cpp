@@ -236,13 +236,12 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
       f.present_fail_count > 0 && frame >= f.present_fail_from && frame < f.present_fail_from + f.present_fail_count;
   bool shown = !lost_ && !injected;
   if (shown) {
-    if (backend::headless()) {
-      if (backend::hl::raster()) rasterize();
-    } else if (gfx::output_hidden(out_)) {
-      gfx::output_idle(out_);  // minimized: the frame runs, but nobody would see it drawn
+    const gfx::PictureOutput& output = gfx::picture_output();
+    if (output.hidden(out_)) {
+      output.idle(out_);  // minimized: the frame runs, but nobody would see it drawn
     } else {
-      rasterize();
-      shown = gfx::output_present(out_, back_.data());
+      if (output.wants_pixels()) rasterize();
+      shown = output.present(out_, back_.data());
     }
   }
   if (!shown) {
@@ -289,12 +288,9 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
   }
   const bool software = type == D3DDEVTYPE_REF;
   auto* dev = new IDirect3DDevice9(focus, *pp, software);
-  if (!backend::headless()) {
-    dev->out_ = gfx::create_output(focus, software);
-    if (!dev->out_) {
-      dev->Release();
-      return D3DERR_NOTAVAILABLE;
-    }
+  if (!gfx::picture_output().create(focus, software, &dev->out_)) {
+    dev->Release();
+    return D3DERR_NOTAVAILABLE;
   }
   *out = dev;
   return S_OK;
@@ -302,6 +298,6 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION || gfx::faults().no_direct3d) return nullptr;
-  if (!backend::headless() && !gfx::video_available()) return nullptr;
+  if (!gfx::picture_output().available()) return nullptr;
   return new IDirect3D9;
 }

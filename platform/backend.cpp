@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 
 #include <array>
+#include <ctime>
 #include <utility>
 
 #include "platform/win32_hooks.h"
@@ -18,6 +19,12 @@ long long g_clock = 1;
 
 void select(Kind kind) { g_kind = kind; }
 Kind kind() { return g_kind; }
+
+const Row& row() {
+  static constexpr Row kReal{true, [] { return static_cast<long long>(std::time(nullptr)); }};
+  static constexpr Row kHeadless{false, hl::clock};
+  return g_kind == Kind::headless ? kHeadless : kReal;
+}
 
 namespace hl {
 void set_key(int vk, bool down) {

@@ -9,7 +9,16 @@ namespace backend {
 enum class Kind { real, headless };
 void select(Kind kind);
 Kind kind();
-inline bool headless() { return kind() == Kind::headless; }
+
+// What each backend fills for the platform's own code, one row per kind. The layers above keep
+// rows of their own: the picture output (gfx/output.h) and the sound output (audio/output.h).
+struct Row {
+  // Whether there is a window (and its events, message boxes); without one the keys come from the
+  // script (hl::set_key) and nothing can arrive from outside.
+  bool window;
+  long long (*calendar_seconds)();  // what the C runtime's time() reads
+};
+const Row& row();  // the selected backend's
 
 namespace hl {
 // The script's keys, by virtual-key code (0-255): each change is a press or a release that goes

@@ -156,9 +156,9 @@ void pump() {
     signal_taken = true;
     post(g_window, WM_CLOSE, 0, 0);
   }
-  if (backend::headless()) {
-    // Into the same keyboard queue as a player's keys. No key messages: the game polls the
-    // keyboard and ignores them.
+  if (!backend::row().window) {
+    // The script's keys, into the same keyboard queue as a player's keys. No key messages: the
+    // game polls the keyboard and ignores them.
     for (auto [vk, down] : g_script_keys) key_event(vk, down);
     g_script_keys.clear();
     return;
@@ -189,7 +189,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
   w->width = width;
   w->height = height;
   // Without a display the window still exists for the game; creating Direct3D then fails.
-  if (!backend::headless()) g_video = window_backend::open(win::sjis_to_utf8(title ? title : ""), width, height);
+  g_video = backend::row().window && window_backend::open(win::sjis_to_utf8(title ? title : ""), width, height);
   if (g_video) {
     // The player's full screen and sound level, as last left (the replay runner never reads them).
     settings::start();
@@ -258,7 +258,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
   while (g_queue.empty()) {
     pump();
     if (!g_queue.empty()) break;
-    if (backend::headless() || !g_video) {
+    if (!g_video) {
       post(nullptr, 0, 0, 0);  // nothing can arrive: hand back an empty message
       break;
     }
@@ -331,7 +331,7 @@ void script_key(int vk, bool down) { g_script_keys.emplace_back(vk, down); }
 int message_box_utf8(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   // Tests that drive the real program set MOKURIN_NO_MESSAGE_BOX: nobody is there to press OK.
-  if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX")) {
+  if (g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX")) {
     // A signal cannot reach the game while the box is up: it ends the game from its own thread.
     // One that came before is answered by not showing the box.
     ending::set_modal(true);

@@ -20,6 +20,10 @@ trap 'rm -rf "$tmp"' EXIT
 # hand the second one the first one's objects, paths and all: none is used.
 clone=$tmp/another/place/mokurin
 if [ -z "$first" ]; then
+  if ! git diff --quiet HEAD; then
+    echo "check_reproducible: the work tree differs from its last commit, which the clone builds: commit first" >&2
+    exit 2
+  fi
   first=$(ls "$root"/build/mokurin_*.deb 2>/dev/null | head -n1)
   [ -n "$first" ] || { echo "check_reproducible: build/mokurin_*.deb is missing: run scripts/package.sh first" >&2; exit 2; }
   git clone -q --no-hardlinks "$root" "$clone"

@@ -37,4 +37,8 @@ target_link_options(mokurin PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
 set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)
+# The loader names the data package by the path it was written to: by its file name instead, so the
+# page holds no path of the machine that built it and two builds give the same bytes.
+add_custom_command(TARGET mokurin POST_BUILD
+  COMMAND sed -i "s|${MOKURIN_WEB_OUT}/mokurin.data|mokurin.data|g" ${MOKURIN_WEB_OUT}/mokurin.js VERBATIM)
 mokurin_layer_check(mokurin)
