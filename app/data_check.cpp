@@ -19,7 +19,7 @@ bool ReportMissingData() {
     std::replace(name.begin(), name.end(), '\\', '/');
     text += "  " + name + "\n";
   }
-  text += "Looked in: " + utf8::shown(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";
+  text += "Looked in: " + utf8_shown::shown(cwd) + "/data\nStart the game from the folder that holds its data/ folder.";
   win::message_box_utf8(text, "ERROR");
   return false;
 }

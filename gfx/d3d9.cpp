@@ -230,7 +230,7 @@ HRESULT IDirect3DDevice9::EndScene() {
 void IDirect3DDevice9::rasterize() { gfx::rasterize(clear_color_, draws_.data(), draws_.size(), back_.data()); }
 
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
-  const int frame = backend::hl::frames_presented() + 1;
+  const int frame = backend::headless::frames_presented() + 1;
   const gfx::Faults& f = gfx::faults();
   const bool injected =
       f.present_fail_count > 0 && frame >= f.present_fail_from && frame < f.present_fail_from + f.present_fail_count;
@@ -248,7 +248,7 @@ HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
     lost_ = true;
     gfx::output_wait_tick(out_);  // keep the game's speed while the screen cannot be reached
   }
-  backend::hl::notify_present();  // the frame counts whether or not it reached the screen
+  backend::headless::notify_present();  // the frame counts whether or not it reached the screen
   return shown ? S_OK : D3DERR_DEVICELOST;
 }
 

@@ -112,7 +112,7 @@ bool read_png(std::FILE* f, int max_w, int max_h, Image* out, PngReader& r, PngE
 
 bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   std::string why;
-  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
+  std::unique_ptr<std::FILE, FileCloser> f(file_open::open_regular(path, &why));
   if (!f) {
     if (error) *error = "cannot open " + path + ": " + why;
     return false;
@@ -147,7 +147,7 @@ int images_decoded() { return g_decoded.load(); }
 bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   ++g_decoded;
   std::string why;
-  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
+  std::unique_ptr<std::FILE, FileCloser> f(file_open::open_regular(path, &why));
   if (!f) {
     if (error) *error = "cannot open " + path + ": " + why;
     return false;

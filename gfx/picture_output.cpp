@@ -18,7 +18,7 @@ constexpr PictureOutput kHeadless{[] { return true; },
                                     return true;
                                   },
                                   [](const IDirect3DDevice9::Output*) { return false; },
-                                  backend::hl::raster,
+                                  backend::headless::raster,
                                   [](IDirect3DDevice9::Output*) {},
                                   [](IDirect3DDevice9::Output*, const std::uint32_t*) { return true; }};
 

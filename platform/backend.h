@@ -14,13 +14,13 @@ Kind kind();
 // rows of their own: the picture output (gfx/output.h) and the sound output (audio/output.h).
 struct Row {
   // Whether there is a window (and its events, message boxes); without one the keys come from the
-  // script (hl::set_key) and nothing can arrive from outside.
+  // script (headless::set_key) and nothing can arrive from outside.
   bool window;
   long long (*calendar_seconds)();  // what the C runtime's time() reads
 };
 const Row& row();  // the selected backend's
 
-namespace hl {
+namespace headless {
 // The script's keys, by virtual-key code (0-255): each change is a press or a release that goes
 // through the window layer's keyboard queue, as a player's does, and the game sees it from its
 // next frame on. key() is the state the script set.
@@ -41,6 +41,6 @@ bool raster();
 // The value the calendar clock gives.
 void set_clock(long long seconds);
 long long clock();
-}  // namespace hl
+}  // namespace headless
 
 }  // namespace backend

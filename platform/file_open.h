@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-namespace files {
+namespace file_open {
 // The file opened for binary reading, or null with the reason in *why ("No such file or directory",
 // "a FIFO, not a file", ...) and errno set (EISDIR or EINVAL for a file of another kind).
 std::FILE* open_regular(const std::string& path, std::string* why);
-}  // namespace files
+}  // namespace file_open

@@ -2,7 +2,7 @@
 
 #include "platform/win32.h"
 
-namespace pad {
+namespace pad_map {
 
 int vk_for(Button b) {
   switch (b) {
@@ -27,4 +27,4 @@ int vk_for(Button b) {
   }
 }
 
-}  // namespace pad
+}  // namespace pad_map

@@ -142,14 +142,14 @@ void handle(const window_backend::Event& e) {
       pointer_event(e);
       break;
     case window_backend::Event::Type::pad:
-      key_event(pad::vk_for(static_cast<pad::Button>(e.button)), e.down);
+      key_event(pad_map::vk_for(static_cast<pad_map::Button>(e.button)), e.down);
       break;
   }
 }
 
 // Turns what the outside world did since the last look into window messages.
 void pump() {
-  if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
+  if (backend::headless::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
   // SIGTERM or SIGINT closes the window once, as the window manager's close does.
   static bool signal_taken = false;
   if (!signal_taken && ending::signal_close_requested() && g_window && !g_window->destroyed) {
@@ -351,7 +351,7 @@ void reset_for_tests() {
   g_keys = {};
   g_held = {};
   g_script_keys.clear();
-  backend::hl::clear_keys();
+  backend::headless::clear_keys();
   g_quit_requests = 0;
   g_classes.clear();
   window_backend::close();

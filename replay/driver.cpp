@@ -17,7 +17,7 @@ void on_cue(Cue cue, int voice) { g_cues.push_back({cue, voice}); }
 void apply_keys(int frame) {
   auto it = g_script->find(frame);
   if (it == g_script->end()) return;
-  for (const KeyEvent& e : it->second) backend::hl::set_key(e.vk, e.down);
+  for (const KeyEvent& e : it->second) backend::headless::set_key(e.vk, e.down);
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ void start(const KeyScript& script, long long seed) {
   g_cues.reserve(16);
   g_quits_seen = win::quit_requests();
   backend::select(backend::Kind::headless);
-  backend::hl::set_clock(seed);
+  backend::headless::set_clock(seed);
   sound::set_cue_listener(on_cue);
   apply_keys(1);
 }
@@ -42,7 +42,7 @@ void frame_presented(int frame, bool raster_next, std::vector<std::int16_t>* sou
   }
   g_quits_seen = quits;
   g_cues.clear();
-  backend::hl::set_raster(raster_next);
+  backend::headless::set_raster(raster_next);
   apply_keys(frame + 1);
 }
 

@@ -169,7 +169,7 @@ void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, 
   j.key("keys");
   j.open('[');
   for (const KeyName& k : kKeys)
-    if (backend::hl::key(k.vk)) j.str(k.name);
+    if (backend::headless::key(k.vk)) j.str(k.name);
   j.close(']');
   j.field("rand_calls", crt::rand_calls());
   j.close('}');

@@ -309,7 +309,7 @@ TEST(GamepadRound, AVirtualPadPlaysARoundToItsResultSheet) {
     held = Press{b, frame + 3};
   };
   int question_frames = 0;  // frames the current question has been open for an answer
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     question_frames = Game_Now_Flg && !Answer_Flg ? question_frames + 1 : 0;
     if (held) {
       if (frame < held->release_at) return;
@@ -350,13 +350,13 @@ TEST(GamepadRound, AVirtualPadPlaysARoundToItsResultSheet) {
         }
       }
     } else if (++result_frames > 60) {
-      backend::hl::request_close();
+      backend::headless::request_close();
     }
   });
   testing::internal::CaptureStderr();
   const int code = WinMain(nullptr, nullptr, nullptr, 1);
   const std::string err = testing::internal::GetCapturedStderr();
-  backend::hl::on_present(nullptr);
+  backend::headless::on_present(nullptr);
   win::reset_for_tests();
   window_backend::shutdown();
   EXPECT_EQ(code, 0) << err;

@@ -12,14 +12,14 @@ constexpr int kEnter = VK_RETURN, kSpace = VK_SPACE, kLeft = VK_LEFT, kRight = V
 }  // namespace
 
 TEST(PadKeys, ButtonsPressTheGamesKeys) {
-  const std::pair<pad::Button, int> table[] = {
-      {pad::Button::dpad_left, kLeft},  {pad::Button::dpad_right, kRight},
-      {pad::Button::south, kEnter},     {pad::Button::start, kSpace},
-      {pad::Button::left_shoulder, k1}, {pad::Button::right_shoulder, k2},
-      {pad::Button::left_trigger, k3},  {pad::Button::right_trigger, k4},
-      {pad::Button::dpad_up, 0},        {pad::Button::dpad_down, 0},
-      {pad::Button::east, 0},           {pad::Button::west, 0},
-      {pad::Button::north, 0},          {pad::Button::back, 0},
+  const std::pair<pad_map::Button, int> table[] = {
+      {pad_map::Button::dpad_left, kLeft},  {pad_map::Button::dpad_right, kRight},
+      {pad_map::Button::south, kEnter},     {pad_map::Button::start, kSpace},
+      {pad_map::Button::left_shoulder, k1}, {pad_map::Button::right_shoulder, k2},
+      {pad_map::Button::left_trigger, k3},  {pad_map::Button::right_trigger, k4},
+      {pad_map::Button::dpad_up, 0},        {pad_map::Button::dpad_down, 0},
+      {pad_map::Button::east, 0},           {pad_map::Button::west, 0},
+      {pad_map::Button::north, 0},          {pad_map::Button::back, 0},
   };
-  for (auto [b, vk] : table) EXPECT_EQ(pad::vk_for(b), vk) << static_cast<int>(b);
+  for (auto [b, vk] : table) EXPECT_EQ(pad_map::vk_for(b), vk) << static_cast<int>(b);
 }

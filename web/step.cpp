@@ -46,7 +46,7 @@ bool start() {
     return false;
   }
   replay::start(g_script, std::strtoll(page_string("stepSeed").c_str(), nullptr, 10));
-  backend::hl::on_present(on_present);
+  backend::headless::on_present(on_present);
   switch (winmain::start_up(nullptr, 1)) {
     case winmain::Start::run:
       g_running = true;
@@ -69,7 +69,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_step(int n, int all) {
   g_lines.clear();
   for (int i = 0; i < n && g_running; ++i) {
     g_raster_next = all || i + 1 == n - 1;  // for the frame after the coming one; see on_present
-    if (i == 0) backend::hl::set_raster(all || n == 1);
+    if (i == 0) backend::headless::set_raster(all || n == 1);
     if (!winmain::frame()) {
       winmain::shut_down();
       g_running = false;

@@ -83,7 +83,7 @@ struct Run {
   void fail(const std::string& what) {
     std::fprintf(stderr, "mokurin-replay: %s\n", what.c_str());
     failed = true;
-    backend::hl::request_close();
+    backend::headless::request_close();
   }
 
   void frame_presented(int frame) {
@@ -97,7 +97,7 @@ struct Run {
       fail("cannot write " + trace_name() + ": " + errno_text());
     }
     for (auto [shot, end] = o.shots.equal_range(frame); shot != end && lpD3DDevice; ++shot) write_shot(shot->second);
-    if (frame >= o.frames) backend::hl::request_close();
+    if (frame >= o.frames) backend::headless::request_close();
   }
 
   void write_shot(const std::string& path) {
@@ -235,9 +235,9 @@ int main(int argc, char** argv) {
   }
 
   replay::start(script, o.seed);
-  backend::hl::set_raster(o.raster || o.shots.count(1));
-  backend::hl::on_present([&](int frame) { run.frame_presented(frame); });
-  if (o.frames == 0) backend::hl::request_close();
+  backend::headless::set_raster(o.raster || o.shots.count(1));
+  backend::headless::on_present([&](int frame) { run.frame_presented(frame); });
+  if (o.frames == 0) backend::headless::request_close();
 
   int code = WinMain(nullptr, nullptr, nullptr, 1);
 
