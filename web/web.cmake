@@ -37,8 +37,7 @@ target_link_options(mokurin PRIVATE
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
 set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)
-# The loader names the data package by the path it was written to: by its file name instead, so the
-# page holds no path of the machine that built it and two builds give the same bytes.
+# The same bytes from every build: no path of the building machine and no random id in the loader.
 add_custom_command(TARGET mokurin POST_BUILD
-  COMMAND sed -i "s|${MOKURIN_WEB_OUT}/mokurin.data|mokurin.data|g" ${MOKURIN_WEB_OUT}/mokurin.js VERBATIM)
+  COMMAND ${CMAKE_COMMAND} -DOUT=${MOKURIN_WEB_OUT} -P ${PROJECT_SOURCE_DIR}/web/loader_fixed.cmake VERBATIM)
 mokurin_layer_check(mokurin)
