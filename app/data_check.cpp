@@ -23,11 +23,11 @@ bool ReportMissingData() {
   for (const MissingTexture& m : missing) {
     std::string name = m.name;
     std::replace(name.begin(), name.end(), '\\', '/');
-    text += "  " + name + ": " + (m.why.empty() ? "unreadable" : utf8::shown(m.why)) + "\n";
+    text += "  " + name + ": " + (m.why.empty() ? "unreadable" : utf8_shown::shown(m.why)) + "\n";
     absent = absent || m.why == std::strerror(ENOENT);
     too_many_open = too_many_open || m.why == std::strerror(EMFILE) || m.why == std::strerror(ENFILE);
   }
-  text += "Looked in: " + utf8::shown(cwd) + "/data";
+  text += "Looked in: " + utf8_shown::shown(cwd) + "/data";
   if (absent) text += "\nStart the game from the folder that holds its data/ folder.";
   if (too_many_open) text += "\nThe game may not open enough files at once here: raise the limit (ulimit -n).";
   win::message_box_utf8(text, "ERROR");

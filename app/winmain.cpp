@@ -9,6 +9,7 @@
 #include "gfx/device.h"
 #include "platform/crt.h"
 #include "platform/pointer.h"
+#include "render/click_map.h"
 #include "render/render.h"
 
 LRESULT WndFunc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -32,7 +33,7 @@ void DrawFrame() {
   FrameEndScene();
   FramePresent();
   // What a click on the question picture means follows the picture on screen.
-  pointer::set_choice_layout(Game_Now_Flg ? ChoiceLayoutOf(Moku_Q) : regions::ChoiceLayout::none);
+  pointer::set_click_map(click_map::of_screen(Game_Now_Flg ? ChoiceLayoutOf(Moku_Q) : ChoiceLayout::none));
 }
 
 namespace winmain {
@@ -58,6 +59,7 @@ Start start_up(HINSTANCE hInst, int nCmdshow) {
   HWND hwnd = CreateWindowExA(0, kWindowClass, kWindowTitle, WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
                               gfx::kBackWidth, gfx::kBackHeight, nullptr, nullptr, hInst, nullptr);
   if (!hwnd) return Start::failed;
+  pointer::set_click_map(click_map::of_screen(ChoiceLayout::none));  // the title's regions, from the start
   ShowWindow(hwnd, nCmdshow);
   UpdateWindow(hwnd);
   SetFocus(hwnd);

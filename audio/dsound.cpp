@@ -9,7 +9,6 @@
 #include "audio/mixer.h"
 #include "audio/output.h"
 #include "audio/pcm_convert.h"
-#include "platform/backend.h"
 
 const IID IID_IDirectSoundBuffer{"IDirectSoundBuffer"};
 const IID IID_IDirectSoundBuffer8{"IDirectSoundBuffer8"};
@@ -203,10 +202,7 @@ HRESULT DirectSoundCreate8(const void* device, IDirectSound8** out, void* outer)
   *out = nullptr;
   if (device || outer) return DSERR_INVALIDPARAM;  // the default device only
   audio::Output* output = nullptr;
-  if (!backend::headless()) {
-    output = audio::open_output();
-    if (!output) return DSERR_NODRIVER;
-  }
+  if (!audio::sound_output().open(&output)) return DSERR_NODRIVER;
   *out = new IDirectSound8(output);
   return DS_OK;
 }

@@ -60,7 +60,7 @@ DWORD le32(const unsigned char* p) {
 HMMIO mmioOpenA(const char* name, MMIOINFO* info, DWORD flags) {
   if (!name || info || flags != (MMIO_READ | MMIO_ALLOCBUF)) return nullptr;
   const std::string path = paths::resolve(name);
-  std::FILE* f = files::open_regular(path, nullptr);
+  std::FILE* f = file_open::open_regular(path, nullptr);
   if (!f) return nullptr;
   auto* h = new MmioFile;
   h->file = f;

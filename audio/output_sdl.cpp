@@ -6,7 +6,6 @@
 #include "audio/mixer.h"
 #include "audio/output.h"
 #include "platform/ending.h"
-#include "platform/settings.h"
 
 namespace audio {
 
@@ -23,14 +22,8 @@ SDL_AudioDeviceID g_device = 0;
 void hold_device() { SDL_LockAudioDevice(g_device); }
 
 void pull(void*, Uint8* stream, int len) {
-  auto* out = reinterpret_cast<std::int16_t*>(stream);
-  const std::size_t samples = static_cast<std::size_t>(len) / sizeof(std::int16_t);
-  mix(out, samples / kMixChannels);
-  // The player's level applies to what leaves for the device, never to the mix: voices and
-  // pools play on exactly as they would, muted or not.
-  const float gain = settings::output_gain();
-  if (gain >= 1.0f) return;
-  for (std::size_t i = 0; i < samples; ++i) out[i] = static_cast<std::int16_t>(static_cast<float>(out[i]) * gain);
+  mix_for_output(reinterpret_cast<std::int16_t*>(stream),
+                 static_cast<std::size_t>(len) / sizeof(std::int16_t) / kMixChannels);
 }
 }  // namespace
 

@@ -11,7 +11,6 @@
 
 #include "audio/mixer.h"
 #include "audio/output.h"
-#include "platform/settings.h"
 
 namespace audio {
 
@@ -65,10 +64,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const std::int16_t* mokurin_audio_mix(int frames
   if (!audio::g_out || frames <= 0) return nullptr;
   auto& b = audio::g_out->buffer;
   b.resize(static_cast<std::size_t>(frames) * audio::kMixChannels);
-  audio::mix(b.data(), static_cast<std::size_t>(frames));
-  // The player's level applies to what leaves for the page, as on the desktop.
-  const float gain = settings::output_gain();
-  if (gain < 1.0f)
-    for (std::int16_t& s : b) s = static_cast<std::int16_t>(static_cast<float>(s) * gain);
+  audio::mix_for_output(b.data(), static_cast<std::size_t>(frames));
   return b.data();
 }

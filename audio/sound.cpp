@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "audio/cues_hooks.h"
 #include "audio/mixer.h"
 #include "audio/pcm_convert.h"
 #include "audio/sound_objects.h"
@@ -30,8 +31,6 @@ IDirectSoundBuffer8* lpSSE_006 = nullptr;
 IDirectSoundBuffer8* lpSSE_007 = nullptr;
 
 namespace {
-
-sound::CueListener g_listener = nullptr;
 
 constexpr int kVoices = 3;
 constexpr DWORD kEffectFlags =
@@ -110,11 +109,6 @@ void ReleaseObject(T*& object) {
 
 }  // namespace
 
-const char* CueName(Cue cue) {
-  static const char* const names[] = {"menu", "confirm", "correct", "wrong", "tick", "go"};
-  return names[static_cast<int>(cue)];
-}
-
 void SoundSetUp(HWND hwnd) {
   DirectSoundCreate8(nullptr, &lpDSound, nullptr);
   if (!lpDSound) return;  // no audio device: the game runs silent
@@ -166,7 +160,7 @@ void LoadWaveFile(IDirectSoundBuffer8** pDSData, const char* fname) {
     const std::size_t cost = audio::sound_memory_cost(layout, bytes);
     // Within the game's budget, it is the machine that had no memory to give.
     if (cost <= left)
-      Warn(fname, std::string("cannot be read: ") + files::kNoMemory);
+      Warn(fname, std::string("cannot be read: ") + file_open::kNoMemory);
     else
       Warn(fname, "needs " + Mib(cost) + " of sound memory, more than the " + Mib(left) + " left of the game's " +
                       Mib(audio::kSoundMemoryBudget));
@@ -199,7 +193,7 @@ void LoadWaveFile(IDirectSoundBuffer8** pDSData, const char* fname) {
   reader.Read(bytes1, static_cast<BYTE*>(ptr1), &read);
   if (bytes2 != 0) reader.Read(bytes2, static_cast<BYTE*>(ptr2), &read);
   if (sb->Unlock(ptr1, bytes1, ptr2, bytes2) == DSERR_OUTOFMEMORY) {
-    Warn(fname, std::string("cannot be read: ") + files::kNoMemory);
+    Warn(fname, std::string("cannot be read: ") + file_open::kNoMemory);
     ReleaseObject(*pDSData);
     return;
   }
@@ -218,7 +212,7 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
     LoadWaveFile(pDSData, fname);
   } catch (const std::bad_alloc&) {
     ReleaseObject(*pDSData);
-    Warn(fname, std::string("cannot be read: ") + files::kNoMemory);
+    Warn(fname, std::string("cannot be read: ") + file_open::kNoMemory);
   }
 }
 
@@ -252,7 +246,9 @@ void MusicKeepAlive() {
   if (lpSBGM_001) lpSBGM_001->Play(0, 0, DSBPLAY_LOOPING);
 }
 
-void PlayCue(Cue cue) {
+namespace {
+// The cue rules: a pool sounds its first idle voice, a single buffer sounds (again) at once.
+int play_cue(Cue cue) {
   const CueSound& s = kCueSounds[static_cast<int>(cue)];
   int voice = -1;
   if (!s.pooled) {
@@ -274,11 +270,14 @@ void PlayCue(Cue cue) {
       }
     }
   }
-  if (g_listener) g_listener(cue, voice);
+  return voice;
 }
+// Set before main, as soon as the sound layer is linked in: PlayCue sounds through it.
+[[maybe_unused]] const bool g_plays_cues = (cues::set_player(play_cue), true);
+}  // namespace
 
 namespace sound {
-void set_cue_listener(CueListener listener) { g_listener = listener; }
+void set_cue_listener(CueListener listener) { cues::set_listener(listener); }
 
 void mix_headless_frame(std::vector<std::int16_t>* out) {
   constexpr std::size_t kFrames = audio::kMixFramesPerFrame;

@@ -258,7 +258,7 @@ bool read_runs(std::FILE* f, const Bmp& bmp, Image* img, std::string* why) {
 
 bool decode_bmp(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   std::string why;
-  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
+  std::unique_ptr<std::FILE, FileCloser> f(file_open::open_regular(path, &why));
   if (!f) {
     if (error) *error = "cannot open " + path + ": " + why;
     return false;

@@ -206,8 +206,8 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
     return create_texture(device, file, width, height, colorKey, out);
   } catch (const std::bad_alloc&) {
     if (out) *out = nullptr;
-    g_last_texture_error = files::kNoMemory;
-    std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, files::kNoMemory);
+    g_last_texture_error = file_open::kNoMemory;
+    std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, file_open::kNoMemory);
     return E_OUTOFMEMORY;
   }
 }
@@ -322,27 +322,26 @@ HRESULT IDirect3DDevice9::EndScene() {
 void IDirect3DDevice9::rasterize() { gfx::rasterize(clear_color_, draws_.data(), draws_.size(), back_.data()); }
 
 HRESULT IDirect3DDevice9::Present(const RECT*, const RECT*, HWND, const void*) {
-  const int frame = backend::hl::frames_presented() + 1;
+  const int frame = backend::headless::frames_presented() + 1;
   const gfx::Faults& f = gfx::faults();
   const bool injected =
       f.present_fail_count > 0 && frame >= f.present_fail_from && frame < f.present_fail_from + f.present_fail_count;
   bool shown = !lost_ && !injected;
   if (shown) {
-    if (backend::headless()) {
-      if (backend::hl::raster()) rasterize();
-    } else if (gfx::output_hidden(out_)) {
-      gfx::output_idle(out_);  // minimized: the frame runs, but nobody would see it drawn
+    const gfx::PictureOutput& output = gfx::picture_output();
+    if (output.hidden(out_)) {
+      output.idle(out_);  // minimized: the frame runs, but nobody would see it drawn
     } else {
-      rasterize();
-      shown = gfx::output_present(out_, back_.data());
+      if (output.wants_pixels()) rasterize();
+      shown = output.present(out_, back_.data());
     }
   }
   if (!shown) {
     lost_ = true;
     gfx::output_wait_tick(out_);  // keep the game's speed while the screen cannot be reached
   }
-  backend::hl::notify_present();  // the frame counts whether or not it reached the screen
-  gfx::follow_language();         // between frames: the next one is drawn in the new language
+  backend::headless::notify_present();  // the frame counts whether or not it reached the screen
+  gfx::follow_language();               // between frames: the next one is drawn in the new language
   return shown ? S_OK : D3DERR_DEVICELOST;
 }
 
@@ -384,14 +383,15 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
   // Without the memory for its back buffer or its output there is no device, as on a machine
   // without one: the game says so in its message.
   IDirect3DDevice9* dev = nullptr;
+  bool made = false;
   try {
     dev = new IDirect3DDevice9(focus, *pp, software);
-    if (!backend::headless()) dev->out_ = gfx::create_output(focus, software);
+    made = gfx::picture_output().create(focus, software, &dev->out_);
   } catch (const std::bad_alloc&) {
     if (dev) dev->Release();
     return E_OUTOFMEMORY;
   }
-  if (!backend::headless() && !dev->out_) {
+  if (!made) {
     dev->Release();
     return D3DERR_NOTAVAILABLE;
   }
@@ -401,6 +401,6 @@ HRESULT IDirect3D9::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focus, DWOR
 
 IDirect3D9* Direct3DCreate9(UINT sdkVersion) {
   if (sdkVersion != D3D_SDK_VERSION || gfx::faults().no_direct3d) return nullptr;
-  if (!backend::headless() && !gfx::video_available()) return nullptr;
+  if (!gfx::picture_output().available()) return nullptr;
   return new IDirect3D9;
 }

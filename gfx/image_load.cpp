@@ -113,7 +113,7 @@ bool read_png(std::FILE* f, int max_w, int max_h, Image* out, PngReader& r, PngE
 
 bool decode_png(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   std::string why;
-  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
+  std::unique_ptr<std::FILE, FileCloser> f(file_open::open_regular(path, &why));
   if (!f) {
     if (error) *error = "cannot open " + path + ": " + why;
     return false;
@@ -148,7 +148,7 @@ int images_decoded() { return g_decoded.load(); }
 namespace {
 bool decode_any(const std::string& path, int max_w, int max_h, Image* out, std::string* error) {
   std::string why;
-  std::unique_ptr<std::FILE, FileCloser> f(files::open_regular(path, &why));
+  std::unique_ptr<std::FILE, FileCloser> f(file_open::open_regular(path, &why));
   if (!f) {
     if (error) *error = "cannot open " + path + ": " + why;
     return false;
@@ -170,7 +170,7 @@ bool decode_image(const std::string& path, int max_w, int max_h, Image* out, std
     return decode_any(path, max_w, max_h, out, error);
   } catch (const std::bad_alloc&) {
     *out = Image{};
-    if (error) *error = path + ": " + files::kNoMemory;
+    if (error) *error = path + ": " + file_open::kNoMemory;
     return false;
   }
 }

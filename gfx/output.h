@@ -26,4 +26,18 @@ bool output_present(IDirect3DDevice9::Output* out, const std::uint32_t* pixels);
 void output_wait_tick(IDirect3DDevice9::Output* out);
 void output_restart_ticks(IDirect3DDevice9::Output* out);
 void destroy_output(IDirect3DDevice9::Output* out);
+
+// The picture output each backend fills, one row per kind (picture_output.cpp): the real
+// backend's is the functions above; the headless one has no surface and draws the pixels only
+// when something wants them (screenshots, --raster). The device asks the selected backend's row.
+struct PictureOutput {
+  bool (*available)();  // the video side is up (the Direct3D object needs it)
+  // The surface of a new device in *out (none for the headless backend); false when it cannot be made.
+  bool (*create)(HWND window, bool software, IDirect3DDevice9::Output** out);
+  bool (*hidden)(const IDirect3DDevice9::Output* out);
+  bool (*wants_pixels)();  // whether a frame is rasterized before it is presented
+  void (*idle)(IDirect3DDevice9::Output* out);
+  bool (*present)(IDirect3DDevice9::Output* out, const std::uint32_t* pixels);
+};
+const PictureOutput& picture_output();
 }  // namespace gfx

@@ -1,6 +1,7 @@
 #include "platform/backend.h"
 
 #include <array>
+#include <ctime>
 #include <utility>
 
 #include "platform/win32_hooks.h"
@@ -19,7 +20,13 @@ long long g_clock = 1;
 void select(Kind kind) { g_kind = kind; }
 Kind kind() { return g_kind; }
 
-namespace hl {
+const Row& row() {
+  static constexpr Row kReal{true, [] { return static_cast<long long>(std::time(nullptr)); }};
+  static constexpr Row kHeadless{false, headless::clock};
+  return g_kind == Kind::headless ? kHeadless : kReal;
+}
+
+namespace headless {
 void set_key(int vk, bool down) {
   if (vk < 0 || vk >= 256 || g_keys[static_cast<size_t>(vk)] == down) return;
   g_keys[static_cast<size_t>(vk)] = down;
@@ -39,6 +46,6 @@ void set_raster(bool on) { g_raster = on; }
 bool raster() { return g_raster; }
 void set_clock(long long seconds) { g_clock = seconds; }
 long long clock() { return g_clock; }
-}  // namespace hl
+}  // namespace headless
 
 }  // namespace backend

@@ -19,7 +19,7 @@ int rand() {
 }
 
 long long time(long long* out) {
-  long long now = backend::headless() ? backend::hl::clock() : static_cast<long long>(std::time(nullptr));
+  const long long now = backend::row().calendar_seconds();
   if (out) *out = now;
   return now;
 }

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace files {
+namespace file_open {
 namespace {
 const char* kind_of(mode_t mode) {
   if (S_ISDIR(mode)) return "a folder, not a file";
@@ -52,4 +52,4 @@ std::FILE* open_regular(const std::string& path, std::string* why) {
   }
   return f;
 }
-}  // namespace files
+}  // namespace file_open

@@ -30,43 +30,43 @@ void open_pad(int device_index) {
   g_pads[id].controller = c;
 }
 
-bool button_of(Uint8 b, pad::Button* out) {
+bool button_of(Uint8 b, pad_map::Button* out) {
   switch (b) {
     case SDL_CONTROLLER_BUTTON_A:
-      *out = pad::Button::south;
+      *out = pad_map::Button::south;
       return true;
     case SDL_CONTROLLER_BUTTON_B:
-      *out = pad::Button::east;
+      *out = pad_map::Button::east;
       return true;
     case SDL_CONTROLLER_BUTTON_X:
-      *out = pad::Button::west;
+      *out = pad_map::Button::west;
       return true;
     case SDL_CONTROLLER_BUTTON_Y:
-      *out = pad::Button::north;
+      *out = pad_map::Button::north;
       return true;
     case SDL_CONTROLLER_BUTTON_BACK:
-      *out = pad::Button::back;
+      *out = pad_map::Button::back;
       return true;
     case SDL_CONTROLLER_BUTTON_START:
-      *out = pad::Button::start;
+      *out = pad_map::Button::start;
       return true;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      *out = pad::Button::left_shoulder;
+      *out = pad_map::Button::left_shoulder;
       return true;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      *out = pad::Button::right_shoulder;
+      *out = pad_map::Button::right_shoulder;
       return true;
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-      *out = pad::Button::dpad_up;
+      *out = pad_map::Button::dpad_up;
       return true;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-      *out = pad::Button::dpad_down;
+      *out = pad_map::Button::dpad_down;
       return true;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      *out = pad::Button::dpad_left;
+      *out = pad_map::Button::dpad_left;
       return true;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      *out = pad::Button::dpad_right;
+      *out = pad_map::Button::dpad_right;
       return true;
     default:
       return false;
@@ -111,7 +111,7 @@ bool translate(const SDL_Event& e, window_backend::Event* out) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      pad::Button b{};
+      pad_map::Button b{};
       if (!g_pads.count(e.cbutton.which) || !button_of(e.cbutton.button, &b)) return false;
       out->type = window_backend::Event::Type::pad;
       out->button = static_cast<int>(b);
@@ -127,11 +127,11 @@ bool translate(const SDL_Event& e, window_backend::Event* out) {
       if (side < 0 || it == g_pads.end()) return false;
       const double v = e.caxis.value / 32767.0;
       bool& held = it->second.trigger_down[side];
-      const bool now = held ? v > pad::kTriggerRelease : v >= pad::kTriggerPress;
+      const bool now = held ? v > pad_map::kTriggerRelease : v >= pad_map::kTriggerPress;
       if (now == held) return false;
       held = now;
       out->type = window_backend::Event::Type::pad;
-      out->button = static_cast<int>(side == 0 ? pad::Button::left_trigger : pad::Button::right_trigger);
+      out->button = static_cast<int>(side == 0 ? pad_map::Button::left_trigger : pad_map::Button::right_trigger);
       out->down = now;
       out->id = e.caxis.which;
       return true;

@@ -1,30 +1,30 @@
 #include "platform/pad_map.h"
 
-#include "platform/screen_regions.h"
+#include "platform/win32.h"
 
-namespace pad {
+namespace pad_map {
 
 int vk_for(Button b) {
   switch (b) {
     case Button::dpad_left:
-      return regions::kVkLeft;
+      return VK_LEFT;
     case Button::dpad_right:
-      return regions::kVkRight;
+      return VK_RIGHT;
     case Button::south:
-      return regions::kVkReturn;
+      return VK_RETURN;
     case Button::start:
-      return regions::kVkSpace;
+      return VK_SPACE;
     case Button::left_shoulder:
-      return regions::kVkDigit1;
+      return kVkDigit1;
     case Button::right_shoulder:
-      return regions::kVkDigit1 + 1;
+      return kVkDigit1 + 1;
     case Button::left_trigger:
-      return regions::kVkDigit1 + 2;
+      return kVkDigit1 + 2;
     case Button::right_trigger:
-      return regions::kVkDigit1 + 3;
+      return kVkDigit1 + 3;
     default:
       return 0;
   }
 }
 
-}  // namespace pad
+}  // namespace pad_map

@@ -4,7 +4,7 @@
 // trigger 4. The buttons are named by position (an Xbox-style layout), as SDL's game controller
 // names them, so the browser's standard gamepad maps onto the same table.
 #pragma once
-namespace pad {
+namespace pad_map {
 
 enum class Button {
   south,  // A
@@ -30,4 +30,4 @@ constexpr double kTriggerPress = 0.5, kTriggerRelease = 0.3;
 // The virtual key a button stands for; 0 for a button with nothing to do.
 int vk_for(Button b);
 
-}  // namespace pad
+}  // namespace pad_map

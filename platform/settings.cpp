@@ -132,7 +132,7 @@ bool follow_links(std::string path, std::string* out, std::string* error) {
 // The file's text, at most kMaxFileBytes + 1 bytes of it. False with the reason when it cannot be
 // read; errno is ENOENT when there is none.
 bool read_text(const std::string& path, std::string* text, std::string* why) {
-  std::FILE* f = files::open_regular(path, why);
+  std::FILE* f = file_open::open_regular(path, why);
   if (!f) return false;
   char buf[1024];
   size_t n = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace utf8 {
+namespace utf8_shown {
 namespace {
 // Length of the valid UTF-8 sequence at s[i], 0 when there is none.
 std::size_t sequence(const std::string& s, std::size_t i) {
@@ -49,4 +49,4 @@ std::string shown(const std::string& bytes) {
   }
   return out;
 }
-}  // namespace utf8
+}  // namespace utf8_shown

@@ -5,6 +5,6 @@
 #pragma once
 #include <string>
 
-namespace utf8 {
+namespace utf8_shown {
 std::string shown(const std::string& bytes);
 }

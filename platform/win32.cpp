@@ -85,7 +85,7 @@ void pointer_event(const window_backend::Event& e) {
   if (!e.down) return;
   int w = 0, h = 0;
   window_backend::window_size(&w, &h);
-  const int vk = pointer::key_at(pointer::letterbox(w, h), e.x, e.y, pointer::choice_layout());
+  const int vk = pointer::key_at(pointer::letterbox(w, h), e.x, e.y);
   if (vk == 0) return;
   g_touches.push_back({e.id, vk});
   key_event(vk, true);
@@ -153,14 +153,14 @@ void handle(const window_backend::Event& e) {
       pointer_event(e);
       break;
     case window_backend::Event::Type::pad:
-      key_event(pad::vk_for(static_cast<pad::Button>(e.button)), e.down);
+      key_event(pad_map::vk_for(static_cast<pad_map::Button>(e.button)), e.down);
       break;
   }
 }
 
 // Turns what the outside world did since the last look into window messages.
 void pump() {
-  if (backend::hl::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
+  if (backend::headless::take_close_request() && g_window && !g_window->destroyed) post(g_window, WM_CLOSE, 0, 0);
   // SIGTERM or SIGINT closes the window once, as the window manager's close does.
   static bool signal_taken = false;
   if (!signal_taken && ending::signal_close_requested() && g_window && !g_window->destroyed) {
@@ -168,9 +168,9 @@ void pump() {
     post(g_window, WM_CLOSE, 0, 0);
     ending::close_taken();
   }
-  if (backend::headless()) {
-    // Into the same keyboard queue as a player's keys. No key messages: the game polls the
-    // keyboard and ignores them.
+  if (!backend::row().window) {
+    // The script's keys, into the same keyboard queue as a player's keys. No key messages: the
+    // game polls the keyboard and ignores them.
     for (auto [vk, down] : g_script_keys) key_event(vk, down);
     g_script_keys.clear();
     return;
@@ -214,7 +214,7 @@ HWND CreateWindowExA(DWORD, const char* className, const char* title, DWORD, int
   w->width = width;
   w->height = height;
   // Without a display the window still exists for the game; creating Direct3D then fails.
-  if (!backend::headless()) g_video = window_backend::open(win::sjis_to_utf8(title ? title : ""), width, height);
+  g_video = backend::row().window && window_backend::open(win::sjis_to_utf8(title ? title : ""), width, height);
   if (g_video) {
     // The player's full screen and sound level, as last left (the replay runner never reads them).
     settings::start();
@@ -229,7 +229,7 @@ BOOL DestroyWindow(HWND hwnd) {
   if (!hwnd || hwnd->destroyed) return FALSE;
   hwnd->destroyed = true;
   hwnd->proc(hwnd, WM_DESTROY, 0, 0);
-  // The SDL window stays (hidden) until the process ends: the renderer still refers to it.
+  // The real backend's window stays (hidden) until the process ends: the renderer still refers to it.
   if (g_video) window_backend::hide();
   return TRUE;
 }
@@ -248,7 +248,7 @@ HWND SetFocus(HWND hwnd) {
   return nullptr;
 }
 
-// SDL measures windows by their client area, so the frame adds nothing here.
+// The real backends measure windows by their client area, so the frame adds nothing here.
 BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) { return rect ? TRUE : FALSE; }
 
 BOOL SetWindowPos(HWND hwnd, HWND, int, int, int cx, int cy, UINT flags) {
@@ -284,7 +284,7 @@ BOOL GetMessageA(MSG* msg, HWND, UINT, UINT) {
   while (g_queue.empty()) {
     pump();
     if (!g_queue.empty()) break;
-    if (backend::headless() || !g_video) {
+    if (!g_video) {
       post(nullptr, 0, 0, 0);  // nothing can arrive: hand back an empty message
       break;
     }
@@ -357,7 +357,7 @@ void script_key(int vk, bool down) { g_script_keys.emplace_back(vk, down); }
 int message_box_utf8(const std::string& text, const std::string& caption) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
   // Tests that drive the real program set MOKURIN_NO_MESSAGE_BOX: nobody is there to press OK.
-  if (!backend::headless() && g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX")) {
+  if (g_video && !std::getenv("MOKURIN_NO_MESSAGE_BOX")) {
     // A signal cannot reach the game while the box is up: it ends the game from its own thread.
     // One that came before is answered by not showing the box.
     ending::set_modal(true);
@@ -374,12 +374,12 @@ void reset_for_tests() {
   g_touches.clear();
   settings::stop();
   language::reset();
-  pointer::set_choice_layout(regions::ChoiceLayout::none);
+  pointer::set_click_map({});
   g_keys = {};
   g_held = {};
   g_script_keys.clear();
   g_handling = false;
-  backend::hl::clear_keys();
+  backend::headless::clear_keys();
   g_quit_requests = 0;
   g_classes.clear();
   window_backend::close();

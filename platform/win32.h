@@ -1,5 +1,6 @@
-// The window, message, keyboard and message-box calls the game makes, over SDL (or nothing, in
-// the headless backend). Only what the game uses exists.
+// The window, message, keyboard and message-box calls the game makes, over the real backend's
+// window (SDL on the desktop, the page in the browser; see window_backend.h) or over nothing, in
+// the headless backend. Only what the game uses exists.
 #pragma once
 #include "platform/wintypes.h"
 
@@ -61,7 +62,10 @@ constexpr int VK_RETURN = 13;
 constexpr int VK_ESCAPE = 27;
 constexpr int VK_SPACE = 32;
 constexpr int VK_LEFT = 37;
+constexpr int VK_UP = 38;
 constexpr int VK_RIGHT = 39;
+constexpr int VK_DOWN = 40;
+constexpr int kVkDigit1 = '1';  // the digit row's keys are their characters: 1-4 are '1'-'4'
 // Keys of the platform's own (full screen, sound), never shown to the game.
 constexpr int VK_ADD = 0x6B;
 constexpr int VK_SUBTRACT = 0x6D;

@@ -12,7 +12,7 @@ std::string sjis_to_utf8(const char* sjis);
 // A message box whose text is UTF-8 already (for texts that hold file names).
 int message_box_utf8(const std::string& text, const std::string& caption);
 // A press or release of the headless backend's key script, handled as the real backend handles
-// one from the keyboard (backend::hl::set_key calls it).
+// one from the keyboard (backend::headless::set_key calls it).
 void script_key(int vk, bool down);
 // The program's icon, size x size 0xAARRGGBB pixels that outlive the window: what
 // LoadIconA(nullptr, IDI_APPLICATION) gives, and so the window's icon.

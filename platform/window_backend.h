@@ -18,7 +18,7 @@ struct Event {
   // fingers apart (0 is the mouse).
   double x = 0, y = 0;
   long long id = 0;
-  int button = 0;  // a gamepad's button, as pad::Button
+  int button = 0;  // a gamepad's button, as pad_map::Button
 };
 
 // Opens the game's window, hidden, with a client area of width x height. False when there is no

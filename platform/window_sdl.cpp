@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "platform/gamepad_sdl.h"
-#include "platform/screen_regions.h"
 #include "platform/win32.h"
 #include "platform/window_backend.h"
 #ifdef MOKURIN_X11
@@ -27,9 +26,9 @@ int vk_from_scancode(SDL_Scancode sc) {
     case SDL_SCANCODE_RIGHT:
       return VK_RIGHT;
     case SDL_SCANCODE_UP:
-      return 38;
+      return VK_UP;
     case SDL_SCANCODE_DOWN:
-      return 40;
+      return VK_DOWN;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER:
       return VK_RETURN;
@@ -82,18 +81,18 @@ bool open(const std::string& title_utf8, int width, int height) {
   if (x11) window_x11::guard_display();
 #endif
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-  // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
-  // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
   // A click is a click, not the start of a drag, and touches arrive as fingers only.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  // Made for OpenGL from the start where it can be: otherwise SDL throws the window away and
+  // makes a new one when the OpenGL renderer is created, and the first one flashes on screen.
   g_window = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_OPENGL);
   if (!g_window)
     g_window = SDL_CreateWindow(title_utf8.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                 SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!g_window) std::fprintf(stderr, "mokurin: cannot open a window: %s\n", SDL_GetError());
-  if (g_window) SDL_SetWindowMinimumSize(g_window, regions::kScreenWidth / 2, regions::kScreenHeight / 2);
+  if (g_window) SDL_SetWindowMinimumSize(g_window, width / 2, height / 2);  // half the game's screen
   gamepad_sdl::start();
 #ifdef MOKURIN_X11
   if (x11 && g_window) {

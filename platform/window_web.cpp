@@ -26,8 +26,8 @@ int vk_from_code(const char* code) {
     const char* code;
     int vk;
   };
-  static constexpr Named kNamed[] = {{"ArrowLeft", VK_LEFT},  {"ArrowRight", VK_RIGHT}, {"ArrowUp", 38},
-                                     {"ArrowDown", 40},       {"Enter", VK_RETURN},     {"NumpadEnter", VK_RETURN},
+  static constexpr Named kNamed[] = {{"ArrowLeft", VK_LEFT},  {"ArrowRight", VK_RIGHT}, {"ArrowUp", VK_UP},
+                                     {"ArrowDown", VK_DOWN},  {"Enter", VK_RETURN},     {"NumpadEnter", VK_RETURN},
                                      {"Space", VK_SPACE},     {"Escape", VK_ESCAPE},    {"F11", VK_F11},
                                      {"Minus", VK_OEM_MINUS}, {"Equal", VK_OEM_PLUS},   {"NumpadSubtract", VK_SUBTRACT},
                                      {"NumpadAdd", VK_ADD}};

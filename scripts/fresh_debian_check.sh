@@ -30,33 +30,9 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 2
 fi
 
-# Every enabled binary source of apt as "URI SUITE COMPONENTS…", from both file formats. Files
-# with other endings are ignored, as apt ignores them.
-apt_sources() {
-  local list=/etc/apt/sources.list parts=/etc/apt/sources.list.d
-  eval "$(apt-config shell list Dir::Etc::sourcelist/f parts Dir::Etc::sourceparts/d 2>/dev/null || true)"
-  local f
-  for f in "$list" "$parts"/*.list; do
-    [ -f "$f" ] || continue
-    sed -e 's/#.*//' -e 's/\[[^]]*\]//' "$f" | awk '$1 == "deb" && NF >= 3 { $1 = ""; print }'
-  done
-  for f in "$parts"/*.sources; do
-    [ -f "$f" ] || continue
-    awk 'function flush(  i, j, nu, ns, u, s) {
-           if (f["types"] ~ /(^| )deb( |$)/ && tolower(f["enabled"]) != "no") {
-             nu = split(f["uris"], u, " "); ns = split(f["suites"], s, " ")
-             for (i = 1; i <= nu; i++) for (j = 1; j <= ns; j++) print u[i], s[j], f["components"]
-           }
-           delete f; key = ""
-         }
-         /^#/ { next }
-         /^[ \t]*$/ { flush(); next }
-         /^[ \t]/ { if (key != "") { sub(/^[ \t]+/, ""); f[key] = f[key] " " $0 } next }
-         { key = tolower(substr($0, 1, index($0, ":") - 1)); v = substr($0, index($0, ":") + 1)
-           gsub(/^[ \t]+|[ \t]+$/, "", v); f[key] = v }
-         END { flush() }' "$f"
-  done
-}
+# apt_sources: every enabled binary source of apt as "URI SUITE COMPONENTS…" (one reader for
+# every script that needs them).
+source scripts/apt_sources.sh
 
 # Whether apt's downloaded index of URI SUITE says the Debian archive made it.
 from_debian() {

@@ -8,31 +8,14 @@
 #   bash scripts/web.sh setup      only install the packages (build and browser tests)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/apt_sources.sh
 root=$PWD
 out=$root/build-web
 deps=$out/deps
 native=${MOKURIN_NATIVE_BUILD:-$root/build}
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
-}
-
 setup() {
-  bash scripts/setup.sh  # the native build draws data/ and the icon
-  local pkgs=(emscripten nodejs npm chromium dpkg-dev xz-utils python3) missing=()
-  for p in "${pkgs[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-  done
-  # A Node.js from elsewhere brings its own npm and stands in for Debian's nodejs and npm.
-  if command -v node >/dev/null && command -v npm >/dev/null; then
-    local keep=()
-    for p in "${missing[@]}"; do [ "$p" = nodejs ] || [ "$p" = npm ] || keep+=("$p"); done
-    missing=("${keep[@]}")
-  fi
-  if [ ${#missing[@]} -gt 0 ]; then
-    as_root apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends "${missing[@]}"
-  fi
+  bash scripts/setup.sh web  # the browser build's packages, and the native build's (it draws data/)
   # The browser tests' driver, at the version the lock file names, inside the project.
   if ! node -e 'const fs = require("fs"), lock = require("./tests/web/package-lock.json");
       const have = JSON.parse(fs.readFileSync("tests/web/node_modules/playwright-core/package.json"));
@@ -47,21 +30,8 @@ apt_private() {
   local apt=$deps/apt
   mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial"
   : >"$apt/sources.list"
-  local f
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -f "$f" ] || continue
-    sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f"
-  done | sort -u >"$apt/sources.list.d/host.list"
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    # deb822 stanzas that offer binary packages, offered again for sources.
-    awk 'function flush() { if (keep) printf "%s\n", text; text = ""; keep = 0 }
-         /^[[:space:]]*$/ { flush(); next }
-         /^#/ { next }
-         /^Types:/ { if ($0 ~ /[[:space:]]deb([[:space:]]|$)/) keep = 1; text = text "Types: deb-src\n"; next }
-         { text = text $0 "\n" }
-         END { flush() }' "$f"
-  done >"$apt/sources.list.d/host.sources"
+  rm -f "$apt/sources.list.d/host.sources"  # written by earlier versions of this script
+  apt_sources --options | sed 's/^/deb-src /' | sort -u >"$apt/sources.list.d/host.list"
   apt_opts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
     -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=$(id -un)"
     -o "Debug::NoLocking=true")

@@ -1,6 +1,6 @@
-// Every new input through the real SDL backend, in process on SDL's offscreen video driver: SDL
-// events in, the game's own keys out (as the frames read them), and a whole round played with a
-// virtual gamepad alone.
+// Clicks, taps, gamepads and the settings keys through the real SDL backend, in process on SDL's
+// offscreen video driver: SDL events in, the game's own keys out (as the frames read them), and a
+// whole round played with a virtual gamepad alone.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,6 +17,7 @@
 #include "platform/win32.h"
 #include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
+#include "render/click_map.h"
 #include "tests/testkit/fixtures.h"
 
 namespace {
@@ -150,20 +151,20 @@ TEST_F(InputSdl, ClicksAndTapsOnTheRegionsPressTheirKeysInWindowsOfEveryShape) {
   struct Spot {
     const char* what;
     double sx, sy;  // in the 640 x 480 picture
-    regions::ChoiceLayout layout;
+    ChoiceLayout layout;
     int vk;
   };
   const Spot spots[] = {
-      {"message line", 574, 296, regions::ChoiceLayout::none, VK_RETURN},
-      {"left arrow", 520, 296, regions::ChoiceLayout::none, VK_LEFT},
-      {"right arrow", 628, 296, regions::ChoiceLayout::none, VK_RIGHT},
-      {"clock", 570, 100, regions::ChoiceLayout::written, VK_SPACE},
-      {"written strip 4", 380, 448, regions::ChoiceLayout::written, '4'},
-      {"picture panel 1", 120, 180, regions::ChoiceLayout::pictures, '1'},
-      {"picture panel 2 under a flag", 360, 260, regions::ChoiceLayout::under_flag, '2'},
-      {"picture panel 3", 120, 380, regions::ChoiceLayout::pictures, '3'},
-      {"no question on screen", 120, 380, regions::ChoiceLayout::none, 0},
-      {"the character", 570, 400, regions::ChoiceLayout::none, 0},
+      {"message line", 574, 296, ChoiceLayout::none, VK_RETURN},
+      {"left arrow", 520, 296, ChoiceLayout::none, VK_LEFT},
+      {"right arrow", 628, 296, ChoiceLayout::none, VK_RIGHT},
+      {"clock", 570, 100, ChoiceLayout::written, VK_SPACE},
+      {"written strip 4", 380, 448, ChoiceLayout::written, '4'},
+      {"picture panel 1", 120, 180, ChoiceLayout::pictures, '1'},
+      {"picture panel 2 under a flag", 360, 260, ChoiceLayout::under_flag, '2'},
+      {"picture panel 3", 120, 380, ChoiceLayout::pictures, '3'},
+      {"no question on screen", 120, 380, ChoiceLayout::none, 0},
+      {"the character", 570, 400, ChoiceLayout::none, 0},
   };
   const std::pair<int, int> shapes[] = {{640, 480}, {1920, 1080}, {700, 900}, {1366, 768}};
   for (auto [w, h] : shapes) {
@@ -173,9 +174,10 @@ TEST_F(InputSdl, ClicksAndTapsOnTheRegionsPressTheirKeysInWindowsOfEveryShape) {
     window_backend::window_size(&ww, &wh);
     ASSERT_EQ(ww, w);
     ASSERT_EQ(wh, h);
+    pointer::set_click_map(click_map::of_screen(ChoiceLayout::none));
     const pointer::Rect b = pointer::letterbox(w, h);
     for (const Spot& s : spots) {
-      pointer::set_choice_layout(s.layout);
+      pointer::set_click_map(click_map::of_screen(s.layout));
       const double x = b.x + s.sx * b.w / 640, y = b.y + s.sy * b.h / 480;
       const std::set<int> want = s.vk ? std::set<int>{s.vk} : std::set<int>{};
       auto [clicked, released] = tap([&](bool d) { click(x, y, d); });
@@ -192,7 +194,7 @@ TEST_F(InputSdl, ClicksAndTapsOnTheRegionsPressTheirKeysInWindowsOfEveryShape) {
     }
   }
   // A press is let go where it went down, even if the pointer moved off before the release.
-  pointer::set_choice_layout(regions::ChoiceLayout::pictures);
+  pointer::set_click_map(click_map::of_screen(ChoiceLayout::pictures));
   SetWindowPos(hwnd_, nullptr, 0, 0, 640, 480, SWP_NOMOVE | SWP_NOZORDER);
   drain();
   click(120, 180, true);
@@ -309,7 +311,7 @@ TEST(GamepadRound, AVirtualPadPlaysARoundToItsResultSheet) {
     held = Press{b, frame + 3};
   };
   int question_frames = 0;  // frames the current question has been open for an answer
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     question_frames = Game_Now_Flg && !Answer_Flg ? question_frames + 1 : 0;
     if (held) {
       if (frame < held->release_at) return;
@@ -350,13 +352,13 @@ TEST(GamepadRound, AVirtualPadPlaysARoundToItsResultSheet) {
         }
       }
     } else if (++result_frames > 60) {
-      backend::hl::request_close();
+      backend::headless::request_close();
     }
   });
   testing::internal::CaptureStderr();
   const int code = WinMain(nullptr, nullptr, nullptr, 1);
   const std::string err = testing::internal::GetCapturedStderr();
-  backend::hl::on_present(nullptr);
+  backend::headless::on_present(nullptr);
   win::reset_for_tests();
   window_backend::shutdown();
   EXPECT_EQ(code, 0) << err;

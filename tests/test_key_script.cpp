@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "replay/key_script.h"
 #include "tests/testkit/replay_run.h"
-#include "tools/replay/key_script.h"
 
 using replay::KeyScript;
 

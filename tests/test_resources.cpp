@@ -68,7 +68,7 @@ class Resources : public ::testing::Test {
   }
   void TearDown() override {
     objects::record_releases(false);
-    backend::hl::on_present(nullptr);
+    backend::headless::on_present(nullptr);
   }
   // A private copy of the data folder (links to the generated files) without the files named.
   void data_without(const std::vector<std::string>& left_out) {
@@ -121,15 +121,15 @@ TEST_F(Resources, EveryPlatformObjectIsReleasedOnceInTheGameOrder) {
     data_without(c.missing);
     objects::clear_release_log();
     int alive_in_play = -1;
-    const int before = backend::hl::frames_presented();  // the count goes on from run to run
-    backend::hl::on_present([&](int presented) {
+    const int before = backend::headless::frames_presented();  // the count goes on from run to run
+    backend::headless::on_present([&](int presented) {
       const int frame = presented - before;
       sound::mix_headless_frame(nullptr);
       // Enter starts a round, so every kind of cue has had its chance to sound.
-      backend::hl::set_key(VK_RETURN, frame == 3);
-      backend::hl::set_key(kVkDigit1, frame == 300);
+      backend::headless::set_key(VK_RETURN, frame == 3);
+      backend::headless::set_key(kVkDigit1, frame == 300);
       if (frame == 320) alive_in_play = objects::live_count();
-      if (frame == 330) backend::hl::request_close();
+      if (frame == 330) backend::headless::request_close();
     });
     win::reset_for_tests();  // one window per run, as in a process of its own
     ResetGameState();
@@ -176,7 +176,7 @@ TEST_F(Resources, MemoryStaysFlatOverALongRun) {
   long long live_at_settle = 0, allocs_at_settle = 0, peak_live_after = 0;
   long rss_at_settle = 0, peak_rss_after = 0;
   keys.step();
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     sound::mix_headless_frame(nullptr);
     if (frame == settle) {
       live_at_settle = g_live_bytes.load();
@@ -188,7 +188,7 @@ TEST_F(Resources, MemoryStaysFlatOverALongRun) {
         peak_rss_after = std::max(peak_rss_after, resident_kb());
       }
     }
-    if (frame >= frames) backend::hl::request_close();
+    if (frame >= frames) backend::headless::request_close();
     keys.step();
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);

@@ -199,7 +199,7 @@ TEST(Soak, RandomPlayerKeepsEveryRuleOfTheGameState) {
   ASSERT_GT(frames, 0);
   ASSERT_LT(frames, 2000000000);
   backend::select(backend::Kind::headless);
-  backend::hl::set_clock(seed);
+  backend::headless::set_clock(seed);
   const std::string dir = testkit::temp_dir();
   testkit::make_data_dir(dir);
   ASSERT_EQ(chdir(dir.c_str()), 0);
@@ -210,7 +210,7 @@ TEST(Soak, RandomPlayerKeepsEveryRuleOfTheGameState) {
   std::string failure;
   const int quits_before = win::quit_requests();
   keys.step();
-  backend::hl::on_present([&](int n) {
+  backend::headless::on_present([&](int n) {
     sound::mix_headless_frame(nullptr);
     if (failure.empty()) {
       const std::string why = check.frame(n);
@@ -218,13 +218,13 @@ TEST(Soak, RandomPlayerKeepsEveryRuleOfTheGameState) {
     }
     check.note_idle_voices();
     if (n >= frames || !failure.empty()) {
-      backend::hl::request_close();
+      backend::headless::request_close();
       return;
     }
     keys.step();
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
-  backend::hl::on_present(nullptr);
+  backend::headless::on_present(nullptr);
   sound::set_cue_listener(nullptr);
 
   EXPECT_EQ(failure, "") << "seed " << seed;

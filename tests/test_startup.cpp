@@ -51,9 +51,9 @@ TEST_F(Startup, NoDeviceAfterThreeAttemptsShowsMessageBAndReleasesDirect3D) {
 TEST_F(Startup, ThirdAttemptIsTheReferenceDevice) {
   gfx::faults().failing_device_attempts = 2;
   bool software = false;
-  backend::hl::on_present([&](int) {
+  backend::headless::on_present([&](int) {
     software = lpD3DDevice->software();
-    backend::hl::request_close();
+    backend::headless::request_close();
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
   EXPECT_TRUE(software);
@@ -66,11 +66,11 @@ TEST_F(Startup, FailingPresentationResetsOncePerFrameAndDrawingGoesOn) {
   std::vector<int> resets;
   IDirect3DTexture9* ui = nullptr;
   bool same_texture = true;
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     resets.push_back(lpD3DDevice->reset_count());
     if (frame == 1) ui = lpText_data01;
     same_texture = same_texture && lpText_data01 == ui && ui != nullptr;
-    if (frame == 12) backend::hl::request_close();
+    if (frame == 12) backend::headless::request_close();
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
   ASSERT_EQ(resets.size(), 12u);
@@ -83,8 +83,8 @@ TEST_F(Startup, FailingPresentationResetsOncePerFrameAndDrawingGoesOn) {
 }
 
 TEST_F(Startup, ShutdownReleasesGraphicsInOrder) {
-  backend::hl::on_present([&](int frame) {
-    if (frame == 3) backend::hl::request_close();
+  backend::headless::on_present([&](int frame) {
+    if (frame == 3) backend::headless::request_close();
   });
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, 1), 0);
   EXPECT_EQ(objects::live_count(), 0);

@@ -17,8 +17,8 @@
 #include "gfx/pacer.h"
 #include "platform/backend.h"
 #include "platform/win32.h"
-#include "tools/replay/key_script.h"
-#include "tools/replay/trace.h"
+#include "replay/key_script.h"
+#include "replay/trace.h"
 #include "web/step.h"
 
 namespace {
@@ -63,7 +63,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frames_missed() { return static_c
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_state() {
   static std::string line;
   line.clear();
-  replay::write_trace_line(backend::hl::frames_presented(), {}, false, &line);
+  replay::write_trace_line(backend::headless::frames_presented(), {}, false, &line);
   line.pop_back();  // the closing brace
   line += ",\"down\":[";
   const char* sep = "";

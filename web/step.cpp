@@ -4,48 +4,26 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "app/winmain.h"
-#include "audio/sound.h"
 #include "gfx/device.h"
 #include "gfx/output.h"
 #include "platform/backend.h"
-#include "platform/win32_hooks.h"
 #include "platform/window_backend.h"
-#include "tools/replay/key_script.h"
-#include "tools/replay/trace.h"
+#include "replay/driver.h"
+#include "replay/key_script.h"
 
 namespace web_step {
 namespace {
 
 replay::KeyScript g_script;
-std::vector<replay::CueRecord> g_cues;
 std::string g_lines;
-int g_quits_seen = 0;
 bool g_raster_next = false;
 bool g_running = false;
 IDirect3DDevice9::Output* g_canvas = nullptr;
 
-void on_cue(Cue cue, int voice) { g_cues.push_back({cue, voice}); }
-
-void apply_keys(int frame) {
-  auto it = g_script.find(frame);
-  if (it == g_script.end()) return;
-  for (const replay::KeyEvent& e : it->second) backend::hl::set_key(e.vk, e.down);
-}
-
-// What the replay runner does after every presented frame, in the same order.
-void on_present(int frame) {
-  sound::mix_headless_frame(nullptr);
-  const int quits = win::quit_requests();
-  replay::write_trace_line(frame, g_cues, quits != g_quits_seen, &g_lines);
-  g_lines += '\n';
-  g_quits_seen = quits;
-  g_cues.clear();
-  backend::hl::set_raster(g_raster_next);
-  apply_keys(frame + 1);
-}
+// What the replay runner does after every presented frame.
+void on_present(int frame) { replay::frame_presented(frame, g_raster_next, nullptr, &g_lines); }
 
 std::string page_string(const char* name) {
   char* s = reinterpret_cast<char*>(EM_ASM_INT(
@@ -67,11 +45,8 @@ bool start() {
     window_backend::message_box("step mode", error);
     return false;
   }
-  backend::select(backend::Kind::headless);
-  backend::hl::set_clock(std::strtoll(page_string("stepSeed").c_str(), nullptr, 10));
-  sound::set_cue_listener(on_cue);
-  backend::hl::on_present(on_present);
-  apply_keys(1);
+  replay::start(g_script, std::strtoll(page_string("stepSeed").c_str(), nullptr, 10));
+  backend::headless::on_present(on_present);
   switch (winmain::start_up(nullptr, 1)) {
     case winmain::Start::run:
       g_running = true;
@@ -94,7 +69,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_step(int n, int all) {
   g_lines.clear();
   for (int i = 0; i < n && g_running; ++i) {
     g_raster_next = all || i + 1 == n - 1;  // for the frame after the coming one; see on_present
-    if (i == 0) backend::hl::set_raster(all || n == 1);
+    if (i == 0) backend::headless::set_raster(all || n == 1);
     if (!winmain::frame()) {
       winmain::shut_down();
       g_running = false;

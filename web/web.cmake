@@ -24,15 +24,20 @@ set_target_properties(PNG::PNG PROPERTIES IMPORTED_LOCATION ${MOKURIN_WEB_DEPS}/
   INTERFACE_INCLUDE_DIRECTORIES ${MOKURIN_WEB_DEPS}/include INTERFACE_LINK_LIBRARIES ZLIB::ZLIB)
 
 include(layers.cmake)
+add_subdirectory(replay)
 set_source_files_properties(gfx/raster.cpp DIRECTORY gfx PROPERTIES COMPILE_OPTIONS -O3)
 
-# The page's program: the frame loop on animation frames, and step mode with the replay runner's
-# key scripts and trace.
-add_executable(mokurin web/main.cpp web/step.cpp tools/replay/key_script.cpp tools/replay/trace.cpp)
-target_link_libraries(mokurin PRIVATE mokurin_app)
+# The page's program: the frame loop on animation frames, and step mode driven as the replay
+# runner drives the game (replay/).
+add_executable(mokurin web/main.cpp web/step.cpp)
+target_link_libraries(mokurin PRIVATE mokurin_replay_lib)
 set_target_properties(mokurin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MOKURIN_WEB_OUT})
 target_link_options(mokurin PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
   "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
 set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)
+# The same bytes from every build: no path of the building machine and no random id in the loader.
+add_custom_command(TARGET mokurin POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DOUT=${MOKURIN_WEB_OUT} -P ${PROJECT_SOURCE_DIR}/web/loader_fixed.cmake VERBATIM)
+mokurin_layer_check(mokurin)

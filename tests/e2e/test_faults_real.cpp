@@ -88,9 +88,9 @@ void PrintTo(const Loss& l, std::ostream* os) { *os << l.name; }
 
 class DisplayLoss : public ::testing::TestWithParam<Loss> {};
 
-// Xlib answers a lost connection or an X error with exit(), which used to tear down the mixer while
-// the sound thread still ran (a crash in most runs). The game stops its sound, says so in one
-// line and ends with code 3.
+// Xlib answers a lost connection or an X error with exit(), which would tear down the mixer while
+// the sound thread still runs (a crash in most runs). The game stops its sound first, says so in
+// one line and ends with code 3.
 TEST_P(DisplayLoss, EndsWithCode3AndOneLineEveryTime) {
   const std::string dir = testkit::temp_dir();
   testkit::make_data_dir(dir);
@@ -144,7 +144,7 @@ TEST(Signals, EndTheGameThroughItsReleaseDuringStartUpAndPlay) {
 }
 
 // With its pictures missing the game shows its message box over a white window; a signal while
-// the box is up ends it at once (it used to wait for the box to be answered), with 128 + N.
+// the box is up ends it at once, without waiting for the box to be answered, with 128 + N.
 TEST(Signals, EndTheGameWhileTheMissingDataMessageIsUp) {
   for (const int sig : {SIGTERM, SIGINT}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "tools/replay/key_script.h"
+#include "replay/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   replay::KeyScript script;

@@ -67,7 +67,7 @@ class KeyGen {
         break;
     }
     keep_away_from_quit();
-    for (int k = 0; k < static_cast<int>(kKeys.size()); ++k) backend::hl::set_key(kKeys[k].vk, down_[k]);
+    for (int k = 0; k < static_cast<int>(kKeys.size()); ++k) backend::headless::set_key(kKeys[k].vk, down_[k]);
   }
 
   long long frames_in(Mode m) const { return mode_frames_[static_cast<int>(m)]; }

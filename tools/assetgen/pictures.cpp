@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "game/choice_layouts.h"
-#include "platform/screen_regions.h"
 #include "render/atlas.h"
 #include "tools/assetgen/colour_check.h"
 #include "tools/assetgen/icons.h"
@@ -59,12 +58,13 @@ void fitted_text(cairo_t* cr, Font font, const std::string& text, double size, d
   cairo_restore(cr);
 }
 
-// Choice panels come from the game's table of clickable regions: a tap lands where they are drawn.
+// Choice panels come from the game's table of them (game/choice_layouts.h), from which the click map
+// is built too: a tap lands where they are drawn.
 // How question q lays out its choices; the game's table must say the same.
-regions::ChoiceLayout layout_of(const Question& q) {
-  const auto layout = !picture_choices(q.kind) ? regions::ChoiceLayout::written
-                      : q.kind == "flag"       ? regions::ChoiceLayout::under_flag
-                                               : regions::ChoiceLayout::pictures;
+ChoiceLayout layout_of(const Question& q) {
+  const auto layout = !picture_choices(q.kind) ? ChoiceLayout::written
+                      : q.kind == "flag"       ? ChoiceLayout::under_flag
+                                               : ChoiceLayout::pictures;
   if (ChoiceLayoutOf(q.number) != layout)
     throw BankError("question " + std::to_string(q.number) + ": a " + q.kind +
                     " question, but the game's choice layout table (game/choice_layouts.h) says otherwise");
@@ -73,7 +73,7 @@ regions::ChoiceLayout layout_of(const Question& q) {
 
 // Choice i of question q: a numbered picture, or a written choice under the scene.
 Box panel(const Question& q, int i) {
-  const regions::Box b = regions::ChoicePanel(layout_of(q), i);
+  const ChoicePanelBox b = ChoicePanel(layout_of(q), i);
   return {b.x, b.y, b.w, b.h};
 }
 

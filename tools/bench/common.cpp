@@ -41,7 +41,7 @@ void load_line() {
 
 void keys_for(int frame) {
   for (const KeyEvent& k : kRoundKeys)
-    if (k.frame == frame) backend::hl::set_key(k.vk, k.down);
+    if (k.frame == frame) backend::headless::set_key(k.vk, k.down);
 }
 
 }  // namespace bench

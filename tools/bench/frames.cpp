@@ -119,10 +119,10 @@ int measure_frames(int reps) {
   int code = 0;
   bool ran = false;
   backend::select(backend::Kind::headless);
-  backend::hl::set_clock(1);
-  backend::hl::set_raster(false);
+  backend::headless::set_clock(1);
+  backend::headless::set_raster(false);
   keys_for(1);
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     const std::int64_t now = gfx::monotonic_ns();
     if (last) frame_us.push_back(static_cast<double>(now - last) / 1e3);
     for (Sample& s : samples)
@@ -130,13 +130,13 @@ int measure_frames(int reps) {
     keys_for(frame + 1);
     last = gfx::monotonic_ns();
     if (frame >= kRoundFrames) {
-      backend::hl::request_close();
+      backend::headless::request_close();
       ran = true;
       code = rasterize_samples(samples, reps);
     }
   });
   const int game = WinMain(nullptr, nullptr, nullptr, 1);
-  backend::hl::on_present(nullptr);
+  backend::headless::on_present(nullptr);
   if (!ran) {
     std::fprintf(stderr, "mokurin-bench: the round ended early (exit %d); is data/ here?\n", game);
     return 1;

@@ -66,13 +66,13 @@ int main(int argc, char** argv) {
   double cpu_start = 0.0;
   gfx::PacingStats pacing_start{};
   backend::select(backend::Kind::real);
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     stamps.push_back(gfx::monotonic_ns());
     if (frame == 1) {
       cpu_start = cpu_seconds();
       pacing_start = gfx::pacing_stats();
     }
-    if (frame >= frames) backend::hl::request_close();
+    if (frame >= frames) backend::headless::request_close();
   });
   int code = 0;
   if (bare) {

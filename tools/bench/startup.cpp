@@ -48,13 +48,13 @@ double decode_serial_us() {
 // rasterized), in microseconds on standard output.
 int startup_once() {
   backend::select(backend::Kind::headless);
-  backend::hl::set_raster(true);
+  backend::headless::set_raster(true);
   const std::int64_t t0 = gfx::monotonic_ns();
   double first = -1;
-  backend::hl::on_present([&](int frame) {
+  backend::headless::on_present([&](int frame) {
     if (frame == 1) {
       first = us_since(t0);
-      backend::hl::request_close();
+      backend::headless::request_close();
     }
   });
   WinMain(nullptr, nullptr, nullptr, 1);

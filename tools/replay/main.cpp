@@ -16,16 +16,15 @@
 
 #include "app/winmain.h"
 #include "audio/mixer.h"
-#include "audio/sound.h"
 #include "gfx/device.h"
 #include "platform/backend.h"
 #include "platform/std_streams.h"
 #include "platform/unknown.h"
 #include "platform/win32_hooks.h"
+#include "replay/driver.h"
+#include "replay/key_script.h"
 #include "tools/formats/png_write.h"
 #include "tools/formats/wav_write.h"
-#include "tools/replay/key_script.h"
-#include "tools/replay/trace.h"
 
 namespace {
 
@@ -103,15 +102,6 @@ std::FILE* create_output(const std::string& path) {
   return f;
 }
 
-std::vector<replay::CueRecord> g_cues;
-void on_cue(Cue cue, int voice) { g_cues.push_back({cue, voice}); }
-
-void apply_keys(const replay::KeyScript& script, int frame) {
-  auto it = script.find(frame);
-  if (it == script.end()) return;
-  for (const replay::KeyEvent& e : it->second) backend::hl::set_key(e.vk, e.down);
-}
-
 // What the runner does after each presented frame, and the outputs it finishes at the end. A
 // failed output ends the run at once: there is no use playing on.
 struct Run {
@@ -120,7 +110,6 @@ struct Run {
   std::FILE* trace;
   std::unique_ptr<formats::WavStream> audio;
   std::vector<std::int16_t> sound{};
-  int quits_seen = 0;
   std::string line{};
   bool failed = false;
   bool trace_failed = false;
@@ -132,31 +121,23 @@ struct Run {
   void fail(const std::string& what) {
     std::fprintf(stderr, "mokurin-replay: %s\n", what.c_str());
     failed = true;
-    backend::hl::request_close();
+    backend::headless::request_close();
   }
 
   void frame_presented(int frame) {
     last_frame = frame;
     sound.clear();
-    sound::mix_headless_frame(audio ? &sound : nullptr);
+    line.clear();
+    replay::frame_presented(frame, o.raster || o.shots.count(frame + 1), audio ? &sound : nullptr,
+                            trace && !trace_failed ? &line : nullptr);
     if (audio) audio->append(sound.data(), sound.size());
-    int quits = win::quit_requests();
-    if (trace && !trace_failed) {
-      line.clear();
-      replay::write_trace_line(frame, g_cues, quits != quits_seen, &line);
-      line += '\n';
-      if (std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
-        trace_failed = true;
-        fail("cannot write " + trace_name() + ": " + errno_text());
-      }
+    if (trace && !trace_failed && std::fwrite(line.data(), 1, line.size(), trace) != line.size()) {
+      trace_failed = true;
+      fail("cannot write " + trace_name() + ": " + errno_text());
     }
-    quits_seen = quits;
-    g_cues.clear();
     for (auto [shot, end] = o.shots.equal_range(frame); shot != end && lpD3DDevice; ++shot)
       if (write_shot(shot->second)) shots_written.emplace(frame, shot->second);
-    backend::hl::set_raster(o.raster || o.shots.count(frame + 1));
-    if (frame >= o.frames) backend::hl::request_close();
-    apply_keys(script, frame + 1);
+    if (frame >= o.frames) backend::headless::request_close();
   }
 
   bool write_shot(const std::string& path) {
@@ -327,14 +308,10 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  backend::select(backend::Kind::headless);
-  backend::hl::set_clock(o.seed);
-  backend::hl::set_raster(o.raster || o.shots.count(1));
-  g_cues.reserve(16);
-  sound::set_cue_listener(on_cue);
-  apply_keys(script, 1);
-  backend::hl::on_present([&](int frame) { run.frame_presented(frame); });
-  if (o.frames == 0) backend::hl::request_close();
+  replay::start(script, o.seed);
+  backend::headless::set_raster(o.raster || o.shots.count(1));
+  backend::headless::on_present([&](int frame) { run.frame_presented(frame); });
+  if (o.frames == 0) backend::headless::request_close();
 
   int code = WinMain(nullptr, nullptr, nullptr, 1);
 

@@ -1,4 +1,4 @@
-#include "tools/replay/trace.h"
+#include "replay/trace.h"
 
 #include <cinttypes>
 
@@ -6,7 +6,7 @@
 #include "gfx/device.h"
 #include "platform/backend.h"
 #include "platform/crt.h"
-#include "tools/replay/key_script.h"
+#include "replay/key_script.h"
 
 namespace replay {
 namespace {
@@ -169,7 +169,7 @@ void write_trace_line(int frame, const std::vector<CueRecord>& cues, bool quit, 
   j.key("keys");
   j.open('[');
   for (const KeyName& k : kKeys)
-    if (backend::hl::key(k.vk)) j.str(k.name);
+    if (backend::headless::key(k.vk)) j.str(k.name);
   j.close(']');
   j.field("rand_calls", crt::rand_calls());
   j.close('}');

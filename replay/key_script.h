@@ -1,4 +1,5 @@
-// Key scripts for the replay runner: one event a line, "FRAME KEY down|up", '#' starts a comment.
+// Key scripts for the replay runner and the page's step mode: one event a line, "FRAME KEY down|up",
+// '#' starts a comment.
 #pragma once
 #include <map>
 #include <string>
