@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "audio/mixer.h"
 #include "audio/pcm_convert.h"
@@ -209,6 +210,22 @@ void SoundLoad() {
   LoadWAVE(&lpSSE_002, data_files::kConfirm);
   LoadWAVE(&lpSSE_006, data_files::kTick);
   LoadWAVE(&lpSSE_007, data_files::kGo);
+}
+
+void SoundLoadLate() {
+  if (!lpDSound) return;
+  if (!lpSBGM_001) LoadWAVE(&lpSBGM_001, data_files::kMusic);
+  const std::pair<IDirectSoundBuffer8**, const char*> pools[] = {
+      {lpSSE_001, data_files::kMenuMove}, {lpSSE_004, data_files::kCorrect}, {lpSSE_005, data_files::kWrong}};
+  for (auto [pool, name] : pools) {
+    if (pool[0]) continue;
+    LoadWAVE(&pool[0], name);
+    for (int slot = 1; slot < kVoices; ++slot) FillVoice(pool, slot);
+  }
+  const std::pair<IDirectSoundBuffer8**, const char*> singles[] = {
+      {&lpSSE_002, data_files::kConfirm}, {&lpSSE_006, data_files::kTick}, {&lpSSE_007, data_files::kGo}};
+  for (auto [buffer, name] : singles)
+    if (!*buffer) LoadWAVE(buffer, name);
 }
 
 void SoundRelease() {

@@ -9,6 +9,9 @@
 
 void SoundSetUp(HWND hwnd);  // device, cooperative level, primary buffer and its format
 void SoundLoad();            // music, effects and voice pools, in the game's order
+// The sounds whose buffers stayed empty because their files came after start-up (the browser
+// fetches them after the first picture: they cannot play before the player's first tap anyway).
+void SoundLoadLate();
 void SoundRelease();         // music, pools slot by slot, single buffers, primary, device
 void MusicKeepAlive();       // once per frame: play the music looping
 

@@ -10,6 +10,7 @@
 
 #include "gfx/d3d9_hooks.h"
 #include "gfx/image_load.h"
+#include "gfx/late_textures.h"
 #include "gfx/output.h"
 #include "gfx/raster.h"
 #include "platform/backend.h"
@@ -120,6 +121,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice9* device, const char* file,
   gfx::Image img;
   std::string error;
   if (!take_or_decode(path, keep_side(width), keep_side(height), &img, &error)) {
+    if ((*out = gfx::late::stand_in(device, file, width, height, colorKey))) return S_OK;
     std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, error.c_str());
     return D3DERR_INVALIDCALL;
   }

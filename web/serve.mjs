@@ -10,6 +10,9 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.json': 'application/json',
+  '.pack': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function serve(dir, port = 0) {
@@ -32,10 +35,12 @@ export function serve(dir, port = 0) {
       const body = await readFile(file);
       res.writeHead(200, headers);
       res.end(body);
+      server.sent.push({ path, bytes: body.length, at: performance.now() });
     } catch {
       res.writeHead(404).end('not found');
     }
   });
+  server.sent = []; // the bodies sent, for the measurements: what a player's connection carries
   return new Promise((ok) => server.listen(port, '127.0.0.1', () => ok(server)));
 }
 
