@@ -25,6 +25,7 @@ export function serve(dir, port = 0) {
       return;
     }
     try {
+      if (server.hold) await server.hold(path); // the tests hold a file back to see the page wait
       // Revalidated at every load, answered "not modified" while the file stays the same.
       const modified = new Date(Math.floor((await stat(file)).mtimeMs / 1000) * 1000).toUTCString();
       const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'Last-Modified': modified };

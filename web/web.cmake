@@ -11,7 +11,7 @@ set(MOKURIN_BACKEND_LIBS "")
 # Built for size, but the rasterizer, which draws every frame, for speed (see gfx/).
 set(MOKURIN_WEB_FLAGS -msimd128 -msse2 -fwasm-exceptions)
 add_compile_options(${MOKURIN_WEB_FLAGS} -Wno-dollar-in-identifier-extension)
-add_link_options(${MOKURIN_WEB_FLAGS} $<$<CONFIG:Release>:-O3> $<$<CONFIG:MinSizeRel>:-Os>)
+add_link_options(${MOKURIN_WEB_FLAGS} $<$<CONFIG:Release>:-O3> $<$<CONFIG:MinSizeRel>:-Oz>)
 
 # No threads in the page (they would need cross-origin isolation headers): the atlases decode in
 # turn on the page's thread. libpng and zlib come from scripts/web.sh.

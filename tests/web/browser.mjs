@@ -40,6 +40,7 @@ export async function openSite(site, { args = [], userDataDir = null } = {}) {
   };
   return {
     base,
+    server,
     context,
     problems,
     newPage: async () => watch(await context.newPage()),
