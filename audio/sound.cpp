@@ -31,6 +31,7 @@ IDirectSoundBuffer8* lpSSE_007 = nullptr;
 namespace {
 
 sound::CueListener g_listener = nullptr;
+bool g_files_later = false;
 
 constexpr int kVoices = 3;
 constexpr DWORD kEffectFlags =
@@ -140,7 +141,7 @@ void LoadWAVE(IDirectSoundBuffer8** pDSData, const char* fname) {
   if (!lpDSound) return;
   CWaveSoundRead reader;
   if (FAILED(reader.Open(fname))) {
-    Warn(fname, WhyUnopened(fname));
+    if (!g_files_later) Warn(fname, WhyUnopened(fname));
     return;
   }
   audio::SampleLayout layout;
@@ -213,6 +214,7 @@ void SoundLoad() {
 }
 
 void SoundLoadLate() {
+  g_files_later = false;  // from now on a missing file is missing for good
   if (!lpDSound) return;
   if (!lpSBGM_001) LoadWAVE(&lpSBGM_001, data_files::kMusic);
   const std::pair<IDirectSoundBuffer8**, const char*> pools[] = {
@@ -273,6 +275,7 @@ void PlayCue(Cue cue) {
 
 namespace sound {
 void set_cue_listener(CueListener listener) { g_listener = listener; }
+void expect_files_later() { g_files_later = true; }
 
 void mix_headless_frame(std::vector<std::int16_t>* out) {
   constexpr std::size_t kFrames = audio::kMixFramesPerFrame;

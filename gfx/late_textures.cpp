@@ -23,8 +23,7 @@ bool g_filling = false;  // arrived() loads the real file through the same call
 
 void expect(const std::vector<std::string>& files) { g_expected = files; }
 
-IDirect3DTexture9* stand_in(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
-                            D3DCOLOR colour_key) {
+IDirect3DTexture9* stand_in(IDirect3DDevice9* device, const char* file, UINT width, UINT height, D3DCOLOR colour_key) {
   if (g_filling || !file || width == D3DX_DEFAULT || height == D3DX_DEFAULT) return nullptr;
   if (std::find(g_expected.begin(), g_expected.end(), file) == g_expected.end()) return nullptr;
   auto* tex = new IDirect3DTexture9(static_cast<int>(width), static_cast<int>(height),

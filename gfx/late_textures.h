@@ -15,8 +15,7 @@ void expect(const std::vector<std::string>& files);
 // A blank texture of width x height standing in for file, when file is expected later and not
 // there yet; nullptr otherwise (the file is there, or missing for good). The texture is filled
 // by arrived().
-IDirect3DTexture9* stand_in(IDirect3DDevice9* device, const char* file, UINT width, UINT height,
-                            D3DCOLOR colour_key);
+IDirect3DTexture9* stand_in(IDirect3DDevice9* device, const char* file, UINT width, UINT height, D3DCOLOR colour_key);
 // True while a stand-in still waits for its file.
 bool waiting();
 // Fills every stand-in whose file is there now; the files that cannot be read stay waiting,

@@ -104,10 +104,10 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* t, void*) {
 
 // The standard gamepad's buttons by index, as the browser's gamepad API numbers them.
 constexpr pad::Button kStandardButtons[] = {
-    pad::Button::south,          pad::Button::east,          pad::Button::west,         pad::Button::north,
-    pad::Button::left_shoulder,  pad::Button::right_shoulder, pad::Button::left_trigger, pad::Button::right_trigger,
-    pad::Button::back,           pad::Button::start,         pad::Button::count,        pad::Button::count,
-    pad::Button::dpad_up,        pad::Button::dpad_down,     pad::Button::dpad_left,    pad::Button::dpad_right};
+    pad::Button::south,         pad::Button::east,           pad::Button::west,         pad::Button::north,
+    pad::Button::left_shoulder, pad::Button::right_shoulder, pad::Button::left_trigger, pad::Button::right_trigger,
+    pad::Button::back,          pad::Button::start,          pad::Button::count,        pad::Button::count,
+    pad::Button::dpad_up,       pad::Button::dpad_down,      pad::Button::dpad_left,    pad::Button::dpad_right};
 constexpr int kStandardCount = static_cast<int>(sizeof kStandardButtons / sizeof kStandardButtons[0]);
 constexpr int kPads = 4;
 bool g_pad_down[kPads][kStandardCount] = {};
@@ -133,8 +133,8 @@ void read_pads() {
       if (kStandardButtons[b] == pad::Button::count) continue;
       bool down = false;
       if (seen && b < g.numButtons) {
-        const bool trigger = kStandardButtons[b] == pad::Button::left_trigger ||
-                             kStandardButtons[b] == pad::Button::right_trigger;
+        const bool trigger =
+            kStandardButtons[b] == pad::Button::left_trigger || kStandardButtons[b] == pad::Button::right_trigger;
         const double v = g.analogButton[b];
         down = !trigger ? g.digitalButton[b] != 0
                         : (g_pad_down[i][b] ? v > pad::kTriggerRelease : v >= pad::kTriggerPress);

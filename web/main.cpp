@@ -126,9 +126,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_state() {
 int main() {
   if (EM_ASM_INT({ return Module.stepMode ? 1 : 0; })) return web_step::start() ? 0 : 2;
   backend::select(backend::Kind::real);
-  // The round's atlases may still be on their way (see web/page.js): the title needs none.
-  if (EM_ASM_INT({ return Module.atlasesLater ? 1 : 0; }))
+  // The round's atlases and the sounds may still be on their way (see web/page.js): the title
+  // needs no atlas, and no sound plays before the player's first key or tap.
+  if (EM_ASM_INT({ return Module.filesLater ? 1 : 0; })) {
     gfx::late::expect({data_files::kQuestionAtlas, data_files::kAnswerAtlas});
+    sound::expect_files_later();
+  }
   switch (winmain::start_up(nullptr, 1)) {
     case winmain::Start::failed:
       gfx::late::forget();

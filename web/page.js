@@ -394,7 +394,7 @@ var Module = {
   stepMode,
   stepSeed: params.get('seed') || '1',
   stepKeys: params.get('keys') || '',
-  atlasesLater: !stepMode,
+  filesLater: !stepMode, // the round's atlases and the sounds come after the first picture
   afterFirstPicture: [],
   print: (text) => console.log(text),
   printErr: (text) => console.warn(text),
@@ -447,7 +447,6 @@ let waitingForPictures = false, laterGot = 0, laterAll = 0;
 // The files that came after start-up, into the game's data/ as it runs.
 // They are fetched after the first picture, so the program runs by then.
 function arrived(key, files) {
-  if (key.startsWith('round.')) Module.atlasesLater = false;
   writeFiles(files);
   if (gameRunning) Module._mokurin_files_arrived();
 }
@@ -496,10 +495,11 @@ async function load() {
   }
   // After the first picture, one package after the other; the page's offline cache last.
   const fetchLater = async () => {
-    laterAll = later.reduce((s, k) => s + build.packages[k].bytes, 0);
+    laterAll = build.packages[round].bytes; // what a round waits for
     try {
       for (const key of later) {
         const bytes = await fetchBytes(build.packages[key].file, build.packages[key].bytes, (n) => {
+          if (key !== round) return;
           laterGot += n;
           if (waitingForPictures) showProgress(T.loadingPictures, laterGot, laterAll);
         });

@@ -225,6 +225,31 @@ try {
   t.ok(await untilState(p4, (s) => !s.Game_Stop_Flg, 1000), 'Space resumes the round');
   await p4.close();
 
+  // A round asked for before its pictures are in waits at its first frame, saying what it waits for.
+  // (A browser of its own: in the one above, the offline copy holds the pictures by now.)
+  let letGo;
+  const roundHeld = new Promise((ok) => (letGo = ok));
+  const slow = await openSite(site);
+  slow.server.hold = (path) => (path.includes('round.') ? roundHeld : null);
+  const p6 = await slow.newPage();
+  await p6.goto(slow.base);
+  await firstPicture(p6);
+  await p6.keyboard.press('Enter');
+  const waiting = await untilState(p6, (s) => s.Game_Start_Flg, 1000);
+  const heldAt = (await state(p6)).frame;
+  await p6.waitForTimeout(500);
+  const stillAt = (await state(p6)).frame;
+  const says = await p6.evaluate(() => !document.getElementById('progress').hidden && document.getElementById('progress').textContent);
+  t.ok(waiting && stillAt === heldAt && says && says.startsWith(en.loadingPictures),
+    `the countdown waits for the round's pictures (frame ${heldAt} -> ${stillAt}; "${says}")`);
+  letGo();
+  const going = await untilState(p6, (s) => s.Game_Now_Flg, 10000);
+  const drawn = (await state(p6)).draws.map((d) => d.tex);
+  t.ok(going && drawn.includes('question') && (await p6.evaluate(() => document.getElementById('progress').hidden)),
+    'once they are in, the round plays with its question picture');
+  await slow.close();
+  problems.push(...slow.problems);
+
   // Quit: a clear end, and playing again without reloading by hand.
   const p5 = await live.newPage();
   await p5.goto(live.base);

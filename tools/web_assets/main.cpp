@@ -72,7 +72,8 @@ void write_music(const std::string& in_path, const std::string& out_path) {
   // exactly as long as before.
   const std::size_t want = mono.size() * kWebMusicRate / rate;
   std::vector<std::int16_t> in = mono;
-  in.insert(in.end(), mono.begin(), mono.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(mono.size(), 1024)));
+  in.insert(in.end(), mono.begin(),
+            mono.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(mono.size(), 1024)));
   std::vector<std::int16_t> out(want + 1024);
   spx_uint32_t in_len = static_cast<spx_uint32_t>(in.size()), out_len = static_cast<spx_uint32_t>(out.size());
   speex_resampler_process_int(st, 0, in.data(), &in_len, out.data(), &out_len);
