@@ -3,11 +3,13 @@
 // the gamepad, full screen, Quit and playing again, a hidden page pausing the round, and the
 // errors a player reads on the page.
 //   node tests/web/app.test.mjs SITE
-import { cpSync, mkdtempSync, readFileSync, rmSync, truncateSync, unlinkSync, writeFileSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { appendFileSync, cpSync, mkdtempSync, readFileSync, rmSync, statSync, truncateSync, unlinkSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { serve } from '../../web/serve.mjs';
 import { checks, openSite } from './browser.mjs';
 
 const [site] = process.argv.slice(2);
@@ -36,6 +38,15 @@ async function until(page, test, ms = 3000) {
 }
 const untilState = (page, test, ms) => until(page, `(${test.toString()})(mokurin.state())`, ms);
 const settingsText = (page) => page.evaluate(() => mokurin.settings());
+
+// A copy of the build, changed.
+const copy = (name, change) => {
+  const dir = join(tmp, name);
+  cpSync(site, dir, { recursive: true, filter: (src) => !/\/(deps|cmake)$/.test(src) });
+  change(dir);
+  return dir;
+};
+const sha256 = (file) => createHash('sha256').update(readFileSync(file)).digest('hex');
 
 const problems = [];
 try {
@@ -123,6 +134,43 @@ try {
   const after = await until(page, () => /volume=8/.test(mokurin.settings()) && mokurin.settings());
   t.ok(after && /mute=1/.test(after), `after the reload the game went on from the kept settings (${JSON.stringify(after)})`);
   t.ok(after && /language=en/.test(after), 'a line the game does not write is kept');
+
+  // A new build at the same address: its worker fills a cache of its own while the old build
+  // still serves, takes over when the old build's pages are gone and deletes the old cache; no
+  // page ever runs one build's program with the other's files.
+  const next = copy('next', (dir) => {
+    appendFileSync(join(dir, 'mokurin.js'), '\nwindow.mokurinNextBuild = true;\n');
+    const b = JSON.parse(readFileSync(join(dir, 'build.json'), 'utf8'));
+    b.program['mokurin.js'] = statSync(join(dir, 'mokurin.js')).size;
+    b.version = `0${b.version.slice(1)}`;
+    writeFileSync(join(dir, 'build.json'), JSON.stringify(b));
+    const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
+    const files = JSON.parse(/const BUILD = (.*);/.exec(sw)[1]).files;
+    files['mokurin.js'] = sha256(join(dir, 'mokurin.js'));
+    files['build.json'] = sha256(join(dir, 'build.json'));
+    writeFileSync(join(dir, 'sw.js'), sw.replace(/const BUILD = .*;/, `const BUILD = ${JSON.stringify({ version: b.version, files })};`));
+  });
+  const nextVersion = `0${build.version.slice(1)}`;
+  const nextServer = await serve(next, Number(new URL(web.base).port));
+  await page.reload();
+  await firstPicture(page);
+  const waitingWorker = await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, 20000);
+  const oldStill = await page.evaluate(async () => ({ next: window.mokurinNextBuild === true, keys: await caches.keys() }));
+  t.ok(waitingWorker && !oldStill.next && oldStill.keys.length === 2,
+    `the new build waits with its own cache while the old one plays (${oldStill.keys.join(', ')})`);
+  await page.close();
+  let fresh = null;
+  for (let i = 0; i < 5 && !(fresh && fresh.next); ++i) {
+    const p = await web.newPage();
+    await p.goto(web.base);
+    await firstPicture(p);
+    fresh = await p.evaluate(async () => ({ next: window.mokurinNextBuild === true, keys: await caches.keys() }));
+    await p.close();
+  }
+  t.ok(fresh && fresh.next && fresh.keys.length === 1 && fresh.keys[0] === `mokurin-${nextVersion}`,
+    `then it takes over, with only its own cache (${fresh && fresh.keys.join(', ')})`);
+  nextServer.close();
+  nextServer.closeAllConnections();
   await web.close();
   problems.push(...web.problems);
 
@@ -271,12 +319,6 @@ try {
   problems.push(...live.problems);
 
   // --- errors in a player's words ---------------------------------------------------------------------
-  const copy = (name, change) => {
-    const dir = join(tmp, name);
-    cpSync(site, dir, { recursive: true, filter: (src) => !/\/(deps|cmake)$/.test(src) });
-    change(dir);
-    return dir;
-  };
   const cut = (file, bytes) => (dir) => truncateSync(join(dir, file), bytes);
   const first = build.packages['first.en'], sounds = build.packages.sounds;
   // site, what the page is told, the words to see, whether the first picture still comes

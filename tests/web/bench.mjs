@@ -54,7 +54,7 @@ console.log(`build-web/ in all ${(files.reduce((s, f) => s + bytes(f), 0) / 1e6)
 // First picture over an emulated 10 Mbit/s link with 40 ms of latency (the DevTools protocol's
 // network conditions), a new profile each run.
 {
-  const slow = [];
+  const slow = [], paint = [];
   for (let r = 0; r < Math.min(runs, 3); ++r) {
     const profile = mkdtempSync(join(tmpdir(), 'mokurin-profile-'));
     const web = await openSite(site, { userDataDir: profile });
@@ -65,10 +65,12 @@ console.log(`build-web/ in all ${(files.reduce((s, f) => s + bytes(f), 0) / 1e6)
     await page.goto(web.base);
     await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 60000 });
     slow.push(await page.evaluate(() => mokurin.firstPictureMs()));
+    // The first thing painted is the loading progress.
+    paint.push(await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN));
     await web.close();
     rmSync(profile, { recursive: true, force: true });
   }
-  console.log(`first picture after navigation, 10 Mbit/s 40 ms link, cold: ${fmt(slow, 0)} ms`);
+  console.log(`first picture after navigation, 10 Mbit/s 40 ms link, cold: ${fmt(slow, 0)} ms; progress painted at ${fmt(paint, 0)} ms`);
 }
 
 // Page load to first picture: a new browser with an empty profile (cold), then reloads (warm).
