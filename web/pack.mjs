@@ -4,7 +4,8 @@
 // the round's two big atlases, then the sounds (which cannot play before the player's first tap
 // anyway). Pictures come per language (DATA_DIR/ja/ when the generator drew it), sounds are shared.
 // A file is stored gzipped inside its package when that saves a tenth or more (the UI atlas is a
-// BMP). build.json lists every package with its size and CRC-32; the package's name carries its
+// BMP). build.json lists the program's two files and every package with its size and CRC-32; a
+// package's name carries its
 // checksum, so no cache can hand out an old one under the new name. sw.js gets the SHA-256 of
 // every file and a version made of them: no time and no path of this machine goes into any file.
 import { createHash } from 'node:crypto';
@@ -77,7 +78,10 @@ const sha256 = (buf) => createHash('sha256').update(buf).digest('hex');
 const served = () => readdirSync(out).filter((f) => statSync(join(out, f)).isFile() && f !== 'sw.js' && f !== 'build.json').sort();
 const sums = Object.fromEntries(served().map((f) => [f, sha256(readFileSync(join(out, f)))]));
 const version = sha256(Object.entries(sums).map(([f, s]) => `${s}  ${f}\n`).join('')).slice(0, 16);
-const program = Object.fromEntries(['mokurin.js', 'mokurin.wasm'].map((f) => [f, statSync(join(out, f)).size]));
+const program = Object.fromEntries(['mokurin.js', 'mokurin.wasm'].map((f) => {
+  const bytes = readFileSync(join(out, f));
+  return [f, { bytes: bytes.length, crc32: crc32(bytes) }];
+}));
 const build = { version, languages, program, packages };
 writeFileSync(join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
 sums['build.json'] = sha256(readFileSync(join(out, 'build.json')));

@@ -471,7 +471,7 @@ async function load() {
   const firstNeeds = stepMode ? [first, round, 'sounds'] : [first];
   const later = stepMode ? [] : [round, 'sounds'];
   let got = 0;
-  const all = build.program['mokurin.js'] + build.program['mokurin.wasm'] +
+  const all = build.program['mokurin.js'].bytes + build.program['mokurin.wasm'].bytes +
     firstNeeds.reduce((s, k) => s + build.packages[k].bytes, 0);
   const counted = (n) => {
     got += n;
@@ -480,12 +480,13 @@ async function load() {
   showProgress(T.loading, 0, all);
   try {
     const [js, wasm, ...packages] = await Promise.all([
-      fetchBytes('mokurin.js', build.program['mokurin.js'], counted),
-      fetchBytes('mokurin.wasm', build.program['mokurin.wasm'], counted),
+      fetchBytes('mokurin.js', build.program['mokurin.js'].bytes, counted),
+      fetchBytes('mokurin.wasm', build.program['mokurin.wasm'].bytes, counted),
       ...firstNeeds.map((k) => fetchBytes(build.packages[k].file, build.packages[k].bytes, counted)),
     ]);
     for (let i = 0; i < firstNeeds.length; ++i) unpacked[firstNeeds[i]] = await unpack(build.packages[firstNeeds[i]], packages[i]);
-    if (!WebAssembly.validate(wasm)) throw new Error(T.damaged);
+    if (crc32(js) !== build.program['mokurin.js'].crc32 || crc32(wasm) !== build.program['mokurin.wasm'].crc32)
+      throw new Error(T.damaged);
     Module.wasmBinary = wasm.buffer;
     const script = document.createElement('script');
     script.text = new TextDecoder().decode(js);

@@ -19,7 +19,7 @@ if (!site) {
 }
 const here = dirname(fileURLToPath(import.meta.url));
 const require = createRequire(import.meta.url);
-const { pageStrings } = require('../../web/page_logic.js');
+const { pageStrings, crc32 } = require('../../web/page_logic.js');
 const en = pageStrings.en;
 const build = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
 const t = checks();
@@ -141,7 +141,7 @@ try {
   const next = copy('next', (dir) => {
     appendFileSync(join(dir, 'mokurin.js'), '\nwindow.mokurinNextBuild = true;\n');
     const b = JSON.parse(readFileSync(join(dir, 'build.json'), 'utf8'));
-    b.program['mokurin.js'] = statSync(join(dir, 'mokurin.js')).size;
+    b.program['mokurin.js'] = { bytes: statSync(join(dir, 'mokurin.js')).size, crc32: crc32(readFileSync(join(dir, 'mokurin.js'))) };
     b.version = `0${b.version.slice(1)}`;
     writeFileSync(join(dir, 'build.json'), JSON.stringify(b));
     const sw = readFileSync(join(dir, 'sw.js'), 'utf8');
@@ -154,10 +154,12 @@ try {
   const nextServer = await serve(next, Number(new URL(web.base).port));
   await page.reload();
   await firstPicture(page);
+  // (The browser looks for a new worker at each visit; asked here so as not to depend on when.)
+  const updated = await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()).then(() => 'ok', (e) => String(e)));
   const waitingWorker = await until(page, async () => !!(await navigator.serviceWorker.getRegistration()).waiting, 20000);
   const oldStill = await page.evaluate(async () => ({ next: window.mokurinNextBuild === true, keys: await caches.keys() }));
   t.ok(waitingWorker && !oldStill.next && oldStill.keys.length === 2,
-    `the new build waits with its own cache while the old one plays (${oldStill.keys.join(', ')})`);
+    `the new build waits with its own cache while the old one plays (${oldStill.keys.join(', ')}; update: ${updated})`);
   await page.close();
   let fresh = null;
   for (let i = 0; i < 5 && !(fresh && fresh.next); ++i) {
@@ -331,6 +333,11 @@ try {
     }), null, en.damaged, false],
     ['the sounds cut in half', copy('sounds', cut(sounds.file, sounds.bytes >> 1)), null, en.short, true],
     ['the program missing', copy('nowasm', (dir) => unlinkSync(join(dir, 'mokurin.wasm'))), null, en.failed, false],
+    ['the program with one byte changed', copy('badwasm', (dir) => {
+      const f = join(dir, 'mokurin.wasm'), b = readFileSync(f);
+      b[b.length - 100] ^= 0x01;
+      writeFileSync(f, b);
+    }), null, en.damaged, false],
     ['a browser without WebAssembly', site, () => delete window.WebAssembly, en.noWasm, false],
     ['a browser without Web Audio', site, () => {
       delete window.AudioContext;

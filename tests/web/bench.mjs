@@ -98,7 +98,8 @@ const web = await openSite(site);
 for (let r = 0; r < runs; ++r) {
   const t = (n) => {
     const t0 = process.hrtime.bigint();
-    execFileSync(replay, ['--frames', String(n), '--seed', '7', '--keys', keysFile, '--dir', dataDir, '--raster']);
+    // The same work as the page in step mode: every frame rasterized and its trace line written.
+    execFileSync(replay, ['--frames', String(n), '--seed', '7', '--keys', keysFile, '--dir', dataDir, '--raster', '--trace', '/dev/null']);
     return Number(process.hrtime.bigint() - t0) / 1e6;
   };
   const startOnly = t(1);
