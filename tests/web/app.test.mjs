@@ -235,6 +235,15 @@ try {
       `${what} turns full screen ${want ? 'on' : 'off'} (${await isFull()}) and starts nothing`);
   }
   t.ok(/fullscreen=0/.test(await settingsText(p3)), 'full screen is kept in the settings');
+  // Left on, it comes back at the next visit as far as the browser allows: at the first key.
+  await p3.keyboard.press('F11');
+  await until(p3, () => /fullscreen=1/.test(mokurin.settings()));
+  await p3.reload();
+  await firstPicture(p3);
+  const atStart = await p3.evaluate(() => ({ full: document.fullscreenElement !== null, wanted: mokurin.fullscreenWanted() }));
+  await p3.keyboard.press('ArrowRight');
+  const afterKey = await until(p3, 'document.fullscreenElement !== null', 3000);
+  t.ok(atStart.wanted && (atStart.full || afterKey), `full screen kept on comes back (at once: ${atStart.full}; at the first key: ${afterKey})`);
   // The button lies outside every place a click or tap means something.
   const header = readFileSync(join(here, '../../platform/screen_regions.h'), 'utf8');
   const regions = [...header.matchAll(/\{\{(\d+), (\d+), (\d+), (\d+)\}, kVk/g)].map((m) => m.slice(1).map(Number));
