@@ -10,8 +10,9 @@ const pageStrings = {
     megabytes: (got, all) => `${got.toFixed(1)} of ${all.toFixed(1)} MB`,
     soundHint: 'Tap or press any key to turn the sound on',
     noSound: 'This browser gives web pages no sound: the game plays silently.',
-    fileUrl: 'This page must be served over http, not opened as a file. In the game\'s folder, run\n' +
-      '    bash scripts/web.sh serve\nand open the address it prints (http://127.0.0.1:8080/).',
+    fileUrl: 'This page must be served over http, not opened as a file. In the game\'s source folder, run\n' +
+      '    bash scripts/web.sh serve\nor, in this page\'s own folder,\n    python3 -m http.server 8080\n' +
+      'and open http://127.0.0.1:8080/ in the browser.',
     noWasm: 'This browser cannot run the game: it lacks WebAssembly. A current Firefox, Chrome, Edge or Safari can.',
     noDecompression: 'This browser is too old to unpack the game\'s pictures. A current Firefox, Chrome, Edge or Safari can.',
     failed: 'The game could not be downloaded. Check the connection, then reload the page.',
@@ -30,8 +31,9 @@ const pageStrings = {
     megabytes: (got, all) => `${got.toFixed(1)} / ${all.toFixed(1)} MB`,
     soundHint: 'タップするか キーを おすと おとが でます',
     noSound: 'このブラウザでは おとが でません。おとなしで あそべます。',
-    fileUrl: 'このページは ファイルとして ひらけません。ゲームの フォルダで\n' +
-      '    bash scripts/web.sh serve\nを うごかし、でてきた アドレス（http://127.0.0.1:8080/）を ひらいてください。',
+    fileUrl: 'このページは ファイルとして ひらけません。ゲームの ソースの フォルダで\n' +
+      '    bash scripts/web.sh serve\nを、または この ページの フォルダで\n    python3 -m http.server 8080\n' +
+      'を うごかし、ブラウザで http://127.0.0.1:8080/ を ひらいてください。',
     noWasm: 'このブラウザでは あそべません（WebAssembly が ありません）。あたらしい ブラウザで ひらいてください。',
     noDecompression: 'このブラウザは ふるすぎて え を ひらけません。あたらしい ブラウザで ひらいてください。',
     failed: 'ダウンロード できませんでした。つながりを たしかめて、ページを よみこみなおしてください。',
