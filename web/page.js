@@ -276,6 +276,29 @@ function pressKey(code) {
   window.dispatchEvent(new KeyboardEvent('keydown', { code, bubbles: true }));
   window.dispatchEvent(new KeyboardEvent('keyup', { code, bubbles: true }));
 }
+// Where the button goes: in the black bar beside or above the picture when there is room, else on
+// the wood between the clock and the dial (game pixels 604-636 x 125-157), where there is nothing
+// to read and no click region (platform/screen_regions.h).
+function placeFullscreenButton() {
+  const c = canvas.getBoundingClientRect();
+  const k = c.width / 640;
+  const barSide = 36, margin = 4;
+  const style = fullscreenButton.style;
+  let x, y, size;
+  if (window.innerWidth - (c.x + c.width) >= barSide + 2 * margin) {
+    [x, y, size] = [window.innerWidth - barSide - margin, margin, barSide];
+  } else if (c.y >= barSide + 2 * margin) {
+    [x, y, size] = [window.innerWidth - barSide - margin, margin, barSide];
+  } else {
+    [x, y, size] = [c.x + 604 * k, c.y + 125 * k, 32 * k];
+  }
+  style.left = `${x}px`;
+  style.top = `${y}px`;
+  style.width = style.height = `${size}px`;
+}
+window.addEventListener('resize', placeFullscreenButton);
+document.addEventListener('fullscreenchange', placeFullscreenButton);
+placeFullscreenButton();
 fullscreenButton.title = T.fullscreen;
 fullscreenButton.setAttribute('aria-label', T.fullscreen);
 fullscreenButton.addEventListener('pointerup', (e) => {

@@ -302,10 +302,12 @@ try {
   t.ok(waiting && stillAt === heldAt && says && says.startsWith(en.loadingPictures),
     `the countdown waits for the round's pictures (frame ${heldAt} -> ${stillAt}; "${says}")`);
   letGo();
-  const going = await untilState(p6, (s) => s.Game_Now_Flg, 10000);
+  // (The countdown's last frame sets the round going after the picture layer: the next one draws it.)
+  const going = await untilState(p6, (s) => s.Game_Now_Flg && s.draws.some((d) => d.tex === 'question'), 30000);
   const drawn = (await state(p6)).draws.map((d) => d.tex);
-  t.ok(going && drawn.includes('question') && (await p6.evaluate(() => document.getElementById('progress').hidden)),
-    'once they are in, the round plays with its question picture');
+  const progressGone = await p6.evaluate(() => document.getElementById('progress').hidden);
+  t.ok(going && drawn.includes('question') && progressGone,
+    `once they are in, the round plays with its question picture (playing ${going}, drawn ${[...new Set(drawn)]}, progress gone ${progressGone})`);
   await slow.close();
   problems.push(...slow.problems);
 
