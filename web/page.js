@@ -462,7 +462,7 @@ var Module = {
     if (!stepMode && code === 0 && messageBox.hidden) showEnd();
   },
   onAbort(what) {
-    fail(`${T.failed} (${what})`);
+    fail(`${T.stopped} (${what})`);
   },
 };
 let waitingForPictures = false, laterGot = 0, laterAll = 0;
