@@ -459,7 +459,11 @@ var Module = {
   onGameEnd(code) {
     gameRunning = false;
     window.mokurinExitCode = code;
-    if (!stepMode && code === 0 && messageBox.hidden) showEnd();
+    progress.hidden = true;
+    if (stepMode) return;
+    // Ended before its first picture: the game said why (above); the page says what to do.
+    if (firstPicture === null) fail(T.stopped);
+    else if (code === 0 && messageBox.hidden) showEnd();
   },
   onAbort(what) {
     fail(`${T.stopped} (${what})`);
