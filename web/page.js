@@ -492,6 +492,9 @@ async function load() {
   if (!build.languages.includes(language)) {
     language = 'en';
     T = pageStrings.en;
+    document.documentElement.lang = language;
+    fullscreenButton.title = T.fullscreen;
+    fullscreenButton.setAttribute('aria-label', T.fullscreen);
   }
   window.mokurinBuild = build;
   const first = `first.${language}`, round = `round.${language}`;

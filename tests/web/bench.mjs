@@ -34,11 +34,16 @@ console.log(`build-web/ in all ${(files.reduce((s, f) => s + bytes(f), 0) / 1e6)
   const page = await web.newPage();
   await page.goto(web.base);
   await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 30000 });
-  await page.waitForFunction(async () => {
-    if (!navigator.serviceWorker.controller) return false;
-    const keys = await caches.keys();
-    return keys.length === 1 && (await (await caches.open(keys[0])).keys()).length >= 13;
-  }, null, { timeout: 60000, polling: 200 });
+  // The offline copy complete: every file the worker lists is in its cache.
+  const listed = Object.keys(JSON.parse(/const BUILD = (.*);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]).files).length;
+  for (const end = Date.now() + 60000; Date.now() < end; await page.waitForTimeout(200)) {
+    const done = await page.evaluate(async (n) => {
+      if (!navigator.serviceWorker.controller) return false;
+      const keys = await caches.keys();
+      return keys.length === 1 && (await (await caches.open(keys[0])).keys()).length === n;
+    }, listed);
+    if (done) break;
+  }
   const before = await page.evaluate(() => {
     const first = mokurin.firstPictureMs();
     let sum = performance.getEntriesByType('navigation')[0].transferSize;
