@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "audio/cues_hooks.h"
 #include "audio/mixer.h"
@@ -31,6 +32,8 @@ IDirectSoundBuffer8* lpSSE_006 = nullptr;
 IDirectSoundBuffer8* lpSSE_007 = nullptr;
 
 namespace {
+
+bool g_files_later = false;  // the page fetches the sounds after the first picture
 
 constexpr int kVoices = 3;
 constexpr DWORD kEffectFlags =
@@ -134,7 +137,7 @@ namespace {
 void LoadWaveFile(IDirectSoundBuffer8** pDSData, const char* fname) {
   CWaveSoundRead reader;
   if (FAILED(reader.Open(fname))) {
-    Warn(fname, WhyUnopened(fname));
+    if (!g_files_later) Warn(fname, WhyUnopened(fname));
     return;
   }
   audio::SampleLayout layout;
@@ -228,6 +231,23 @@ void SoundLoad() {
   LoadWAVE(&lpSSE_007, data_files::kGo);
 }
 
+void SoundLoadLate() {
+  g_files_later = false;  // from now on a missing file is missing for good
+  if (!lpDSound) return;
+  if (!lpSBGM_001) LoadWAVE(&lpSBGM_001, data_files::kMusic);
+  const std::pair<IDirectSoundBuffer8**, const char*> pools[] = {
+      {lpSSE_001, data_files::kMenuMove}, {lpSSE_004, data_files::kCorrect}, {lpSSE_005, data_files::kWrong}};
+  for (auto [pool, name] : pools) {
+    if (pool[0]) continue;
+    LoadWAVE(&pool[0], name);
+    for (int slot = 1; slot < kVoices; ++slot) FillVoice(pool, slot);
+  }
+  const std::pair<IDirectSoundBuffer8**, const char*> singles[] = {
+      {&lpSSE_002, data_files::kConfirm}, {&lpSSE_006, data_files::kTick}, {&lpSSE_007, data_files::kGo}};
+  for (auto [buffer, name] : singles)
+    if (!*buffer) LoadWAVE(buffer, name);
+}
+
 void SoundRelease() {
   ReleaseObject(lpSBGM_001);
   for (int slot = 0; slot < kVoices; ++slot) {
@@ -278,6 +298,7 @@ int play_cue(Cue cue) {
 
 namespace sound {
 void set_cue_listener(CueListener listener) { cues::set_listener(listener); }
+void expect_files_later() { g_files_later = true; }
 
 void mix_headless_frame(std::vector<std::int16_t>* out) {
   constexpr std::size_t kFrames = audio::kMixFramesPerFrame;

@@ -11,6 +11,7 @@
 
 #include "gfx/d3d9_hooks.h"
 #include "gfx/image_load.h"
+#include "gfx/late_textures.h"
 #include "gfx/output.h"
 #include "gfx/raster.h"
 #include "platform/backend.h"
@@ -224,6 +225,7 @@ HRESULT create_texture(IDirect3DDevice9* device, const char* file, UINT width, U
   gfx::Image img;
   std::string error;
   if (!take_or_decode(path, keep_side(width), keep_side(height), &img, &error)) {
+    if ((*out = gfx::late::stand_in(device, file, width, height, colorKey))) return S_OK;
     std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, error.c_str());
     g_last_texture_error = reason_only(path, error);
     return D3DERR_INVALIDCALL;

@@ -1,14 +1,17 @@
 // The window backend in the browser: the page is the window. Keys come from the page's keyboard
 // events by their physical key (KeyboardEvent.code), the title goes to the page's <title> and
-// message boxes are shown in the page.
+// message boxes are shown in the page. Gamepads are read through the browser's gamepad API at
+// every frame, a pad plugged in later included, and mapped as on the desktop (pad_map.h).
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstring>
 #include <deque>
 #include <set>
 #include <string>
 
+#include "platform/pad_map.h"
 #include "platform/win32.h"
 #include "platform/window_backend.h"
 
@@ -70,7 +73,7 @@ EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* k, void*) {
   } else if (g_held.erase(k->code) == 0) {
     return vk != 0;  // released after a blur already let it go
   }
-  push_key(vk, down, repeat);
+  push_key(vk, down, repeat, k->altKey != 0);
   // The game's keys must not scroll the page or press its buttons; other keys keep their use.
   return vk != 0;
 }
@@ -97,6 +100,51 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* t, void*) {
     push_pointer(type == EMSCRIPTEN_EVENT_TOUCHSTART, p.clientX, p.clientY, static_cast<long long>(p.identifier) + 1);
   }
   return EM_TRUE;  // no mouse events made up from the touch, no double-tap zoom
+}
+
+// The standard gamepad's buttons by index, as the browser's gamepad API numbers them.
+constexpr pad::Button kStandardButtons[] = {
+    pad::Button::south,         pad::Button::east,           pad::Button::west,         pad::Button::north,
+    pad::Button::left_shoulder, pad::Button::right_shoulder, pad::Button::left_trigger, pad::Button::right_trigger,
+    pad::Button::back,          pad::Button::start,          pad::Button::count,        pad::Button::count,
+    pad::Button::dpad_up,       pad::Button::dpad_down,      pad::Button::dpad_left,    pad::Button::dpad_right};
+constexpr int kStandardCount = static_cast<int>(sizeof kStandardButtons / sizeof kStandardButtons[0]);
+constexpr int kPads = 4;
+bool g_pad_down[kPads][kStandardCount] = {};
+
+void push_pad(pad::Button b, bool down) {
+  Event e;
+  e.type = Event::Type::pad;
+  e.button = static_cast<int>(b);
+  e.down = down;
+  g_events.push_back(e);
+}
+
+// Each pad's buttons as they stand now, against what was seen before: presses and releases. A
+// trigger presses past kTriggerPress and lets go below kTriggerRelease, as on the desktop.
+void read_pads() {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return;
+  const int n = std::min(emscripten_get_num_gamepads(), kPads);
+  for (int i = 0; i < kPads; ++i) {
+    EmscriptenGamepadEvent g{};
+    const bool seen = i < n && emscripten_get_gamepad_status(i, &g) == EMSCRIPTEN_RESULT_SUCCESS && g.connected &&
+                      std::strcmp(g.mapping, "standard") == 0;
+    for (int b = 0; b < kStandardCount; ++b) {
+      if (kStandardButtons[b] == pad::Button::count) continue;
+      bool down = false;
+      if (seen && b < g.numButtons) {
+        const bool trigger =
+            kStandardButtons[b] == pad::Button::left_trigger || kStandardButtons[b] == pad::Button::right_trigger;
+        const double v = g.analogButton[b];
+        down = !trigger ? g.digitalButton[b] != 0
+                        : (g_pad_down[i][b] ? v > pad::kTriggerRelease : v >= pad::kTriggerPress);
+      }
+      if (down != g_pad_down[i][b]) {
+        g_pad_down[i][b] = down;
+        push_pad(kStandardButtons[b], down);
+      }
+    }
+  }
 }
 
 EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* v, void*) {
@@ -135,14 +183,12 @@ void window_size(int* width, int* height) {
   *height = EM_ASM_INT({ return window.innerHeight; });
 }
 
-// The page full screen; browsers allow it only within a moment of a key press or a click, as here.
+// The page full screen; browsers allow it only within a moment of a key press or a click. The
+// page asks again at the player's next key or tap when it was refused (as at start-up).
 void set_fullscreen(bool on) {
   EM_ASM(
       {
-        const d = document;
-        if ($0 && !d.fullscreenElement && d.documentElement.requestFullscreen)
-          d.documentElement.requestFullscreen().catch(function(){});
-        if (!$0 && d.fullscreenElement) d.exitFullscreen().catch(function(){});
+        if (Module.setFullscreen) Module.setFullscreen($0 != 0);
       },
       on);
 }
@@ -151,7 +197,15 @@ void set_fullscreen(bool on) {
 void set_icon(const std::uint32_t*, int) {}
 
 bool poll(Event* event) {
-  if (g_events.empty()) return false;
+  static bool fresh = true;  // the first look of a frame reads the pads
+  if (fresh) {
+    fresh = false;
+    read_pads();
+  }
+  if (g_events.empty()) {
+    fresh = true;
+    return false;
+  }
   *event = g_events.front();
   g_events.pop_front();
   return true;

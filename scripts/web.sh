@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The browser version: installs what it needs, builds libpng and zlib from Debian's source
 # packages with emcc, builds the game to WebAssembly and writes the static folder build-web/
-# (index.html, mokurin.js, mokurin.wasm, mokurin.data, favicon.png).
+# (index.html and the page's scripts, mokurin.js, mokurin.wasm, data/ in packages, the web app
+# manifest with its icons, and the service worker that keeps it all for offline play).
 #
 #   bash scripts/web.sh            set up and build build-web/
 #   bash scripts/web.sh serve      build, then serve build-web/ on 127.0.0.1 (PORT, default 8080)
@@ -88,15 +89,16 @@ build() {
   # Debian's emcc finds Debian's acorn only through NODE_PATH when another Node.js is installed.
   export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
   build_deps
-  echo "== data/ and the icon (native asset generator in $native)"
+  echo "== data/, the icons and the web's music (native build in $native)"
   [ -f "$native/CMakeCache.txt" ] || cmake -S . -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$native" -j"$(nproc)" --target mokurin-assets
+  cmake --build "$native" -j"$(nproc)" --target mokurin-assets mokurin-web-assets
+  "$native/mokurin-web-assets" "$native/data" "$out/cmake/web-assets"
   echo "== the game with emcc"
   emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=MinSizeRel -DMOKURIN_WEB_DEPS="$deps/prefix" \
-    -DMOKURIN_WEB_DATA="$native/data" -DMOKURIN_WEB_OUT="$out" ${MOKURIN_WEB_CMAKE_FLAGS:-} >/dev/null
+    -DMOKURIN_WEB_OUT="$out" ${MOKURIN_WEB_CMAKE_FLAGS:-} >/dev/null
   cmake --build "$out/cmake" -j"$(nproc)"
-  cp web/index.html web/page.js web/audio_worklet.js "$out/"
-  cp "$native/share/mokurin.png" "$out/favicon.png"
+  echo "== the page, data/ in packages, the offline cache's list"
+  node web/pack.mjs "$out" "$native/data" "$out/cmake/web-assets"
   echo "== build-web/ is ready: $(du -sh --exclude=deps --exclude=cmake "$out" | cut -f1)"
 }
 

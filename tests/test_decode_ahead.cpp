@@ -1,9 +1,13 @@
 // Texture files decoded ahead on another thread: the loader takes the picture over instead of
-// decoding the file again, and gets exactly what it would have decoded itself.
+// decoding the file again, and gets exactly what it would have decoded itself. And files that come
+// after start-up (the browser's round atlases): a blank stand-in, filled in place.
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 #include "gfx/d3d9_hooks.h"
 #include "gfx/image_load.h"
+#include "gfx/late_textures.h"
 #include "tests/testkit/fixtures.h"
 #include "tests/testkit/headless_device.h"
 
@@ -69,4 +73,40 @@ TEST_F(DecodeAhead, AMissingFileLeavesTheSlotEmptyAsWithoutDecodingAhead) {
   EXPECT_EQ(load("missing.png", 64, 64), nullptr);
   IDirect3DTexture9* again = load("missing.png", 64, 64);
   EXPECT_EQ(again, nullptr);
+}
+
+// The browser fetches the round's atlases after the first picture: a texture whose file is expected
+// later stands in blank at the size asked for, and is filled in place when the file is there.
+TEST_F(DecodeAhead, ATextureExpectedLaterStandsInBlankAndIsFilledInPlace) {
+  IDirect3DTexture9* plain = load("a.png", 128, 64);
+  ASSERT_NE(plain, nullptr);
+  testkit::write_png(path("b.png"), 4, 4, std::vector<std::uint32_t>(16, 0xFF102030u));
+  std::rename(path("a.png").c_str(), path("a.later").c_str());
+  gfx::late::expect({path("a.png")});
+  EXPECT_EQ(load("b.png", 8, 8)->Release(), 0u) << "a file that is there loads as ever";
+  EXPECT_EQ(load("c.png", 8, 8), nullptr) << "a missing file not expected later stays missing";
+  IDirect3DTexture9* late = load("a.png", 128, 64);
+  ASSERT_NE(late, nullptr);
+  EXPECT_TRUE(gfx::late::waiting());
+  EXPECT_EQ(late->width(), 128);
+  EXPECT_EQ(texels(late), std::vector<std::uint32_t>(128 * 64, 0u)) << "blank until the file comes";
+  gfx::late::arrived();
+  EXPECT_TRUE(gfx::late::waiting()) << "still not there";
+  std::rename(path("a.later").c_str(), path("a.png").c_str());
+  gfx::late::arrived();
+  EXPECT_FALSE(gfx::late::waiting());
+  EXPECT_EQ(texels(late), texels(plain)) << "the same texture object, filled as a load would";
+  gfx::late::forget();
+  EXPECT_EQ(late->Release(), 0u) << "the stand-in's own reference was given back";
+  plain->Release();
+}
+
+TEST_F(DecodeAhead, AStandInNotFilledIsLetGoAtShutDown) {
+  gfx::late::expect({path("never.png")});
+  IDirect3DTexture9* late = load("never.png", 16, 16);
+  ASSERT_NE(late, nullptr);
+  gfx::late::forget();
+  EXPECT_FALSE(gfx::late::waiting());
+  EXPECT_EQ(late->Release(), 0u);
+  EXPECT_EQ(load("never.png", 16, 16), nullptr) << "expected no more";
 }

@@ -406,4 +406,35 @@ TEST(SoundReplay, AllSoundFilesMissingStillRunsAndExitsWithZero) {
   EXPECT_TRUE(silent(read_output(out)));
 }
 
+// The browser fetches the sounds after the first picture: at start-up they are not there yet, the
+// game runs silent without a warning, and once they are loaded the cues and the music play.
+TEST_F(GameSound, SoundsThatComeAfterStartUpAreLoadedThenAndPlay) {
+  std::filesystem::rename(dir_ + "/data", dir_ + "/later");
+  sound::expect_files_later();
+  testing::internal::CaptureStderr();
+  Start();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "not there yet is no fault";
+  EXPECT_EQ(lpSBGM_001, nullptr);
+  EXPECT_EQ(Fire(Cue::correct), -1);
+  std::filesystem::rename(dir_ + "/later", dir_ + "/data");
+  SoundLoadLate();
+  for (IDirectSoundBuffer8** pool : {lpSSE_001, lpSSE_004, lpSSE_005})
+    for (int slot = 0; slot < 3; ++slot) EXPECT_NE(pool[slot], nullptr) << slot;
+  EXPECT_NE(lpSSE_002, nullptr);
+  EXPECT_NE(lpSSE_006, nullptr);
+  EXPECT_NE(lpSSE_007, nullptr);
+  EXPECT_EQ(Fire(Cue::correct), 0);
+  std::vector<std::int16_t> out;
+  MusicKeepAlive();
+  sound::mix_headless_frame(&out);
+  EXPECT_FALSE(silent(out));
+  // Missing for good from now on: said once more.
+  std::filesystem::remove(dir_ + "/data/BGM.WAV");
+  SoundRelease();
+  SoundSetUp(nullptr);
+  testing::internal::CaptureStderr();
+  SoundLoad();
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("BGM.WAV is missing"), std::string::npos);
+}
+
 }  // namespace

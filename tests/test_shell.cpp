@@ -57,8 +57,9 @@ TEST(Shell, TheMissingDataMessageNamesTheRealCause) {
   EXPECT_NE(r.err.find("  data/Background.png: a FIFO, not a file\n"), std::string::npos) << r.err;
   EXPECT_EQ(r.err.find("Start the game from the folder"), std::string::npos) << "the folder is right:\n" << r.err;
 
-  // Too few open files allowed: how few makes the pictures fail depends on the build (threads,
-  // sanitizers), so the limit goes down until they do; every message on the way names the cause.
+#ifndef MOKURIN_SANITIZED  // the sanitizers need files of their own to check a call (/proc/self/maps)
+  // Too few open files allowed: how few makes the pictures fail depends on the build (threads),
+  // so the limit goes down until they do; every message on the way names the cause.
   const std::string data = a.dir + "/copy";
   bool seen = false;
   for (int limit = 16; limit >= 4 && !seen; --limit) {
@@ -74,6 +75,7 @@ TEST(Shell, TheMissingDataMessageNamesTheRealCause) {
     EXPECT_NE(err.find("raise the limit (ulimit -n)"), std::string::npos) << err;
   }
   EXPECT_TRUE(seen) << "no limit made the pictures fail";
+#endif
 }
 
 TEST(Shell, AFolderNameThatIsNotUtf8IsShownWithItsBytesWrittenOut) {

@@ -14,8 +14,13 @@
 
 #include "app/winmain.h"
 #include "audio/output_web.h"
+#include "audio/sound.h"
+#include "game/state.h"
+#include "gfx/late_textures.h"
 #include "gfx/pacer.h"
 #include "platform/backend.h"
+#include "platform/data_files.h"
+#include "platform/settings.h"
 #include "platform/win32.h"
 #include "replay/key_script.h"
 #include "replay/trace.h"
@@ -25,7 +30,39 @@ namespace {
 gfx::FrameGrid g_grid;
 std::vector<float> g_frame_ms;  // time each frame took, for the page's measurements
 
+bool g_running = false;
+bool g_held = false;
+settings::Settings g_settings_seen;
+
+// The page keeps the settings file in the browser's storage: it is told when the game wrote it.
+void watch_settings() {
+  if (settings::current() == g_settings_seen) return;
+  g_settings_seen = settings::current();
+  const std::string file = settings::folder() + "/settings";
+  EM_ASM(
+      {
+        if (Module.onSettingsSaved) Module.onSettingsSaved(UTF8ToString($0));
+      },
+      file.c_str());
+}
+
+// A round cannot begin before its pictures are in: the frames wait at the first frame of the
+// countdown (the title menu never shows the atlases), and the page says what it waits for.
+bool hold_for_pictures() {
+  const bool hold = Game_Start_Flg && gfx::late::waiting();
+  if (hold != g_held) {
+    g_held = hold;
+    EM_ASM(
+        {
+          if (Module.onWaitingForPictures) Module.onWaitingForPictures($0 != 0);
+        },
+        hold);
+  }
+  return hold;
+}
+
 void game_ended(int code) {
+  g_running = false;
   EM_ASM(
       {
         if (Module.onGameEnd) Module.onGameEnd($0);
@@ -36,14 +73,24 @@ void game_ended(int code) {
 EM_BOOL on_animation_frame(double now_ms, void*) {
   audio::pump_web_output();
   if (!g_grid.due(static_cast<std::int64_t>(now_ms * 1e6))) return EM_TRUE;
+  if (hold_for_pictures()) return EM_TRUE;
   const double t0 = emscripten_get_now();
   const bool go_on = winmain::frame();
   if (g_frame_ms.size() < 100'000) g_frame_ms.push_back(static_cast<float>(emscripten_get_now() - t0));
+  watch_settings();
   if (go_on) return EM_TRUE;
+  gfx::late::forget();
   game_ended(winmain::shut_down());
   return EM_FALSE;
 }
 }  // namespace
+
+// The page wrote files that came after start-up into data/: the round's pictures or the sounds.
+extern "C" EMSCRIPTEN_KEEPALIVE void mokurin_files_arrived() {
+  if (!g_running) return;
+  gfx::late::arrived();
+  SoundLoadLate();
+}
 
 // How long the game's frames took, in milliseconds: the median of the last n (0: of all).
 extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frame_ms_median(int n) {
@@ -79,16 +126,26 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_state() {
 int main() {
   if (EM_ASM_INT({ return Module.stepMode ? 1 : 0; })) return web_step::start() ? 0 : 2;
   backend::select(backend::Kind::real);
+  // The round's atlases and the sounds may still be on their way (see web/page.js): the title
+  // needs no atlas, and no sound plays before the player's first key or tap.
+  if (EM_ASM_INT({ return Module.filesLater ? 1 : 0; })) {
+    gfx::late::expect({data_files::kQuestionAtlas, data_files::kAnswerAtlas});
+    sound::expect_files_later();
+  }
   switch (winmain::start_up(nullptr, 1)) {
     case winmain::Start::failed:
+      gfx::late::forget();
       game_ended(0);
       return 0;
     case winmain::Start::stop:
+      gfx::late::forget();
       game_ended(winmain::shut_down());
       return 0;
     case winmain::Start::run:
       break;
   }
+  g_running = true;
+  g_settings_seen = settings::current();
   emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
   return 0;  // the page's callbacks go on
 }

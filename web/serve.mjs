@@ -10,6 +10,9 @@ const types = {
   '.wasm': 'application/wasm',
   '.data': 'application/octet-stream',
   '.png': 'image/png',
+  '.json': 'application/json',
+  '.pack': 'application/octet-stream',
+  '.webmanifest': 'application/manifest+json',
 };
 
 export function serve(dir, port = 0) {
@@ -22,6 +25,7 @@ export function serve(dir, port = 0) {
       return;
     }
     try {
+      if (server.hold) await server.hold(path); // the tests hold a file back to see the page wait
       // Revalidated at every load, answered "not modified" while the file stays the same.
       const modified = new Date(Math.floor((await stat(file)).mtimeMs / 1000) * 1000).toUTCString();
       const headers = { 'Content-Type': types[extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache', 'Last-Modified': modified };
@@ -32,10 +36,12 @@ export function serve(dir, port = 0) {
       const body = await readFile(file);
       res.writeHead(200, headers);
       res.end(body);
+      server.sent.push({ path, bytes: body.length, at: performance.now() });
     } catch {
       res.writeHead(404).end('not found');
     }
   });
+  server.sent = []; // the bodies sent, for the measurements: what a player's connection carries
   return new Promise((ok) => server.listen(port, '127.0.0.1', () => ok(server)));
 }
 

@@ -1,9 +1,9 @@
 # The browser build, made by scripts/web.sh with Debian's emcc: the game's layers with the web
-# backend files in place of the SDL ones, libpng and zlib built from Debian's sources, and data/
-# packed beside the program.
+# backend files in place of the SDL ones, libpng and zlib built from Debian's sources. data/ is not
+# linked in: the page fetches it in packages and writes it into the program's file system (see
+# web/pack.mjs and web/page.js).
 set(MOKURIN_WEB_DEPS "" CACHE PATH "Prefix with libpng and zlib built by emcc")
-set(MOKURIN_WEB_DATA "" CACHE PATH "The generated data/ folder to pack")
-set(MOKURIN_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where mokurin.js, .wasm and .data go")
+set(MOKURIN_WEB_OUT "${CMAKE_BINARY_DIR}" CACHE PATH "Where mokurin.js and .wasm go")
 set(MOKURIN_BACKEND web)
 set(MOKURIN_BACKEND_LIBS "")
 
@@ -11,7 +11,7 @@ set(MOKURIN_BACKEND_LIBS "")
 # Built for size, but the rasterizer, which draws every frame, for speed (see gfx/).
 set(MOKURIN_WEB_FLAGS -msimd128 -msse2 -fwasm-exceptions)
 add_compile_options(${MOKURIN_WEB_FLAGS} -Wno-dollar-in-identifier-extension)
-add_link_options(${MOKURIN_WEB_FLAGS} $<$<CONFIG:Release>:-O3> $<$<CONFIG:MinSizeRel>:-Os>)
+add_link_options(${MOKURIN_WEB_FLAGS} $<$<CONFIG:Release>:-O3> $<$<CONFIG:MinSizeRel>:-Oz>)
 
 # No threads in the page (they would need cross-origin isolation headers): the atlases decode in
 # turn on the page's thread. libpng and zlib come from scripts/web.sh.
@@ -34,10 +34,5 @@ target_link_libraries(mokurin PRIVATE mokurin_replay_lib)
 set_target_properties(mokurin PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY ${MOKURIN_WEB_OUT})
 target_link_options(mokurin PRIVATE
   -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
-  "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString']"
-  "SHELL:--preload-file ${MOKURIN_WEB_DATA}@data")
-set_property(TARGET mokurin APPEND PROPERTY LINK_DEPENDS ${MOKURIN_WEB_DATA}/data01.bmp)
-# The same bytes from every build: no path of the building machine and no random id in the loader.
-add_custom_command(TARGET mokurin POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -DOUT=${MOKURIN_WEB_OUT} -P ${PROJECT_SOURCE_DIR}/web/loader_fixed.cmake VERBATIM)
+  -sFORCE_FILESYSTEM=1 "-sEXPORTED_RUNTIME_METHODS=['UTF8ToString','FS','ENV','addRunDependency','removeRunDependency']")
 mokurin_layer_check(mokurin)

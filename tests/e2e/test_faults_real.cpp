@@ -232,8 +232,15 @@ TEST(KeyStorm, SettingsKeysHammeredLeaveTheGameAnsweringAndTheFileWhole) {
   e2e::Process game(MOKURIN_GAME, dir, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "MOKURIN_NO_MESSAGE_BOX=1"});
   ASSERT_NE(x.wait_window(kTitle, 20000), 0u) << "no window";
   const auto began = Clock::now();
+#ifdef MOKURIN_SANITIZED
+  // The sanitized game reads the X server's events several times slower than the release one: a
+  // storm of its own measure (a key every millisecond) holds it up as the full one does the other.
+  const char* delay = "1";
+#else
+  const char* delay = "0";
+#endif
   e2e::Process storm("/usr/bin/xdotool", testkit::temp_dir(), {"DISPLAY=" + x.name()},
-                     {"key", "--delay", "0", "--repeat", "1000000", "m", "minus", "equal"});
+                     {"key", "--delay", delay, "--repeat", "1000000", "m", "minus", "equal"});
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_TRUE(storm.running()) << "xdotool is missing (scripts/setup.sh installs it)";
   const long rss_kb = RssKb(game.pid());

@@ -19,10 +19,64 @@ const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
 const fmt = (a, d = 1) => `median ${median(a).toFixed(d)} (${a.map((x) => x.toFixed(d)).join(' / ')})`;
 console.log(`load average at start: ${loadavg().map((x) => x.toFixed(2)).join(' ')}`);
 
-const kb = (f) => statSync(join(site, f)).size / 1024;
+const bytes = (f) => statSync(join(site, f)).size;
 const files = readdirSync(site).filter((f) => statSync(join(site, f)).isFile());
-console.log(`wasm ${kb('mokurin.wasm').toFixed(0)} KiB; js ${kb('mokurin.js').toFixed(0)} KiB; data ${(kb('mokurin.data') / 1024).toFixed(2)} MiB`);
-console.log(`total download ${(files.reduce((s, f) => s + kb(f), 0) / 1024).toFixed(2)} MiB (${files.join(', ')})`);
+const build = JSON.parse(readFileSync(join(site, 'build.json'), 'utf8'));
+console.log(`wasm ${bytes('mokurin.wasm')} bytes; js ${bytes('mokurin.js')} bytes; ` +
+  Object.values(build.packages).map((p) => `${p.file} ${p.bytes}`).join('; '));
+console.log(`build-web/ in all ${(files.reduce((s, f) => s + bytes(f), 0) / 1e6).toFixed(2)} MB (${files.join(', ')})`);
+
+// What a first visit takes from a plain static server (no compression): before the first picture
+// (the page's own resource timings) and in all, the offline copy included (bytes the server sent).
+{
+  const profile = mkdtempSync(join(tmpdir(), 'mokurin-profile-'));
+  const web = await openSite(site, { userDataDir: profile });
+  const page = await web.newPage();
+  await page.goto(web.base);
+  await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 30000 });
+  // The offline copy complete: every file the worker lists is in its cache.
+  const listed = Object.keys(JSON.parse(/const BUILD = (.*);/.exec(readFileSync(join(site, 'sw.js'), 'utf8'))[1]).files).length;
+  for (const end = Date.now() + 60000; Date.now() < end; await page.waitForTimeout(200)) {
+    const done = await page.evaluate(async (n) => {
+      if (!navigator.serviceWorker.controller) return false;
+      const keys = await caches.keys();
+      return keys.length === 1 && (await (await caches.open(keys[0])).keys()).length === n;
+    }, listed);
+    if (done) break;
+  }
+  const before = await page.evaluate(() => {
+    const first = mokurin.firstPictureMs();
+    let sum = performance.getEntriesByType('navigation')[0].transferSize;
+    for (const r of performance.getEntriesByType('resource')) if (r.startTime < first) sum += r.transferSize;
+    return sum;
+  });
+  const all = web.server.sent.reduce((s, r) => s + r.bytes, 0);
+  console.log(`first visit: ${(before / 1e6).toFixed(3)} MB before the first picture; ${(all / 1e6).toFixed(3)} MB in all, offline copy included (${web.server.sent.length} responses with a body)`);
+  await web.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+// First picture over an emulated 10 Mbit/s link with 40 ms of latency (the DevTools protocol's
+// network conditions), a new profile each run.
+{
+  const slow = [], paint = [];
+  for (let r = 0; r < Math.min(runs, 3); ++r) {
+    const profile = mkdtempSync(join(tmpdir(), 'mokurin-profile-'));
+    const web = await openSite(site, { userDataDir: profile });
+    const page = await web.newPage();
+    const cdp = await web.context.newCDPSession(page);
+    await cdp.send('Network.enable');
+    await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8 });
+    await page.goto(web.base);
+    await page.waitForFunction(() => window.mokurin && mokurin.firstPictureMs() !== null, null, { timeout: 60000 });
+    slow.push(await page.evaluate(() => mokurin.firstPictureMs()));
+    // The first thing painted is the loading progress.
+    paint.push(await page.evaluate(() => performance.getEntriesByName('first-contentful-paint')[0]?.startTime ?? NaN));
+    await web.close();
+    rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`first picture after navigation, 10 Mbit/s 40 ms link, cold: ${fmt(slow, 0)} ms; progress painted at ${fmt(paint, 0)} ms`);
+}
 
 // Page load to first picture: a new browser with an empty profile (cold), then reloads (warm).
 const cold = [], warm = [];
@@ -49,7 +103,8 @@ const web = await openSite(site);
 for (let r = 0; r < runs; ++r) {
   const t = (n) => {
     const t0 = process.hrtime.bigint();
-    execFileSync(replay, ['--frames', String(n), '--seed', '7', '--keys', keysFile, '--dir', dataDir, '--raster']);
+    // The same work as the page in step mode: every frame rasterized and its trace line written.
+    execFileSync(replay, ['--frames', String(n), '--seed', '7', '--keys', keysFile, '--dir', dataDir, '--raster', '--trace', '/dev/null']);
     return Number(process.hrtime.bigint() - t0) / 1e6;
   };
   const startOnly = t(1);
