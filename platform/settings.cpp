@@ -175,11 +175,15 @@ void set_gain(const Settings& s) {
 }
 
 // With g_lock held.
+std::atomic<unsigned> g_writes{0};
+
 void write_now() {
   g_pending = false;
   g_last_write = std::chrono::steady_clock::now();
   std::string error;
-  if (!save(g_dir, g_current, &error) && !g_write_warned) {
+  if (save(g_dir, g_current, &error)) {
+    ++g_writes;
+  } else if (!g_write_warned) {
     g_write_warned = true;
     std::fprintf(stderr, "mokurin: settings not remembered: %s\n", error.c_str());
   }
@@ -327,6 +331,8 @@ void start() {
 }
 
 const Settings& current() { return g_current; }
+
+unsigned writes() { return g_writes.load(); }
 
 bool started() { return g_started; }
 

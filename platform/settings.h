@@ -52,7 +52,8 @@ bool started();
 void change(const Settings& s);
 void tick();
 void flush();
-void stop();  // writes what waits, then forgets the run's settings (tests)
+unsigned writes();  // how often the file was written in this run (the page copies it each time)
+void stop();        // writes what waits, then forgets the run's settings (tests)
 
 // The output level for the sound device, 0-1: 0 when muted, the volume step squared otherwise
 // (even steps to the ear), exactly 1 at full volume.

@@ -103,16 +103,16 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* t, void*) {
 }
 
 // The standard gamepad's buttons by index, as the browser's gamepad API numbers them.
-constexpr pad::Button kStandardButtons[] = {
-    pad::Button::south,         pad::Button::east,           pad::Button::west,         pad::Button::north,
-    pad::Button::left_shoulder, pad::Button::right_shoulder, pad::Button::left_trigger, pad::Button::right_trigger,
-    pad::Button::back,          pad::Button::start,          pad::Button::count,        pad::Button::count,
-    pad::Button::dpad_up,       pad::Button::dpad_down,      pad::Button::dpad_left,    pad::Button::dpad_right};
+constexpr pad_map::Button kStandardButtons[] = {
+    pad_map::Button::south,         pad_map::Button::east,           pad_map::Button::west,         pad_map::Button::north,
+    pad_map::Button::left_shoulder, pad_map::Button::right_shoulder, pad_map::Button::left_trigger, pad_map::Button::right_trigger,
+    pad_map::Button::back,          pad_map::Button::start,          pad_map::Button::count,        pad_map::Button::count,
+    pad_map::Button::dpad_up,       pad_map::Button::dpad_down,      pad_map::Button::dpad_left,    pad_map::Button::dpad_right};
 constexpr int kStandardCount = static_cast<int>(sizeof kStandardButtons / sizeof kStandardButtons[0]);
 constexpr int kPads = 4;
 bool g_pad_down[kPads][kStandardCount] = {};
 
-void push_pad(pad::Button b, bool down) {
+void push_pad(pad_map::Button b, bool down) {
   Event e;
   e.type = Event::Type::pad;
   e.button = static_cast<int>(b);
@@ -130,14 +130,14 @@ void read_pads() {
     const bool seen = i < n && emscripten_get_gamepad_status(i, &g) == EMSCRIPTEN_RESULT_SUCCESS && g.connected &&
                       std::strcmp(g.mapping, "standard") == 0;
     for (int b = 0; b < kStandardCount; ++b) {
-      if (kStandardButtons[b] == pad::Button::count) continue;
+      if (kStandardButtons[b] == pad_map::Button::count) continue;
       bool down = false;
       if (seen && b < g.numButtons) {
         const bool trigger =
-            kStandardButtons[b] == pad::Button::left_trigger || kStandardButtons[b] == pad::Button::right_trigger;
+            kStandardButtons[b] == pad_map::Button::left_trigger || kStandardButtons[b] == pad_map::Button::right_trigger;
         const double v = g.analogButton[b];
         down = !trigger ? g.digitalButton[b] != 0
-                        : (g_pad_down[i][b] ? v > pad::kTriggerRelease : v >= pad::kTriggerPress);
+                        : (g_pad_down[i][b] ? v > pad_map::kTriggerRelease : v >= pad_map::kTriggerPress);
       }
       if (down != g_pad_down[i][b]) {
         g_pad_down[i][b] = down;

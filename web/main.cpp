@@ -20,6 +20,7 @@
 #include "gfx/pacer.h"
 #include "platform/backend.h"
 #include "platform/data_files.h"
+#include "platform/pointer.h"
 #include "platform/settings.h"
 #include "platform/win32.h"
 #include "replay/key_script.h"
@@ -32,12 +33,12 @@ std::vector<float> g_frame_ms;  // time each frame took, for the page's measurem
 
 bool g_running = false;
 bool g_held = false;
-settings::Settings g_settings_seen;
+unsigned g_settings_writes_seen = 0;
 
 // The page keeps the settings file in the browser's storage: it is told when the game wrote it.
 void watch_settings() {
-  if (settings::current() == g_settings_seen) return;
-  g_settings_seen = settings::current();
+  if (settings::writes() == g_settings_writes_seen) return;
+  g_settings_writes_seen = settings::writes();
   const std::string file = settings::folder() + "/settings";
   EM_ASM(
       {
@@ -63,6 +64,8 @@ bool hold_for_pictures() {
 
 void game_ended(int code) {
   g_running = false;
+  settings::flush();  // a change made just before the end is kept too
+  watch_settings();
   EM_ASM(
       {
         if (Module.onGameEnd) Module.onGameEnd($0);
@@ -105,6 +108,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frame_ms_median(int n) {
 extern "C" EMSCRIPTEN_KEEPALIVE int mokurin_frames_run() { return static_cast<int>(g_frame_ms.size()); }
 extern "C" EMSCRIPTEN_KEEPALIVE double mokurin_frames_missed() { return static_cast<double>(g_grid.missed()); }
 
+// Where a click or a tap means a key on the screen now shown, as [x, y, w, h] in screen pixels:
+// what the page keeps its own controls clear of.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_click_regions() {
+  static std::string json;
+  json = "[";
+  const pointer::ClickMap& map = pointer::click_map();
+  for (int i = 0; i < map.count; ++i) {
+    const pointer::Box& b = map.regions[static_cast<std::size_t>(i)].box;
+    json += (i ? ",[" : "[") + std::to_string(b.x) + "," + std::to_string(b.y) + "," + std::to_string(b.w) + "," +
+            std::to_string(b.h) + "]";
+  }
+  json += "]";
+  return json.c_str();
+}
+
 // The game's state as it stands, as a trace line without the frame's cues, and the keys the game
 // sees down ("down"): what the live tests look at.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* mokurin_state() {
@@ -145,7 +163,7 @@ int main() {
       break;
   }
   g_running = true;
-  g_settings_seen = settings::current();
+  g_settings_writes_seen = settings::writes();
   emscripten_request_animation_frame_loop(on_animation_frame, nullptr);
   return 0;  // the page's callbacks go on
 }

@@ -36,12 +36,12 @@ if ([...firstScreen, ...roundPictures, ...sounds].some((n) => !n)) throw new Err
 function pack(key, dir, files) {
   const parts = [], entries = [];
   let at = 0;
-  for (const { name, path } of files) {
+  for (const { name, path, own } of files) {
     const raw = readFileSync(path);
     const packed = gzipSync(raw, { level: 9 });
     const gzip = packed.length <= raw.length * 0.9;
     const body = gzip ? packed : raw;
-    entries.push({ name, at, size: body.length, bytes: raw.length, gzip });
+    entries.push({ name, at, size: body.length, bytes: raw.length, gzip, ...(own ? { dir: own } : {}) });
     parts.push(body);
     at += body.length;
   }
@@ -52,9 +52,13 @@ function pack(key, dir, files) {
   return { file, bytes: bytes.length, crc32: crc, dir, files: entries };
 }
 
-const fromData = (sub, list) => list.map((name) => ({ name, path: join(dataDir, sub, name) }));
+// A language's pictures: those with words from its own folder, the others (the backdrop) shared
+// from data/ itself, where the game finds them in every language.
+const fromData = (sub, list) => list.map((name) =>
+  sub && !existsSync(join(dataDir, sub, name)) ? { name, path: join(dataDir, name), own: 'data' }
+    : { name, path: join(dataDir, sub, name) });
 const languages = ['en'];
-if (firstScreen.concat(roundPictures).every((n) => existsSync(join(dataDir, 'ja', n)))) languages.push('ja');
+if (existsSync(join(dataDir, 'ja', names.kUiAtlas))) languages.push('ja');
 
 // Files of an earlier build that this one does not write.
 for (const f of readdirSync(out)) if (f.endsWith('.pack') || f === 'mokurin.data' || f === 'favicon.png') rmSync(join(out, f));
@@ -86,8 +90,10 @@ const build = { version, languages, program, packages };
 writeFileSync(join(out, 'build.json'), JSON.stringify(build, null, 1) + '\n');
 sums['build.json'] = sha256(readFileSync(join(out, 'build.json')));
 
+// The files of one language only: the offline copy holds the player's language, not every one.
+const byLanguage = Object.fromEntries(languages.map((l) => [l, [packages[`first.${l}`].file, packages[`round.${l}`].file]]));
 const sw = readFileSync(join(here, 'sw.js'), 'utf8').replace(
-  /^const BUILD = .*$/m, `const BUILD = ${JSON.stringify({ version, files: sums })};`);
+  /^const BUILD = .*$/m, `const BUILD = ${JSON.stringify({ version, files: sums, byLanguage })};`);
 if (!sw.includes(version)) throw new Error('web/sw.js: no BUILD line to fill');
 writeFileSync(join(out, 'sw.js'), sw);
 

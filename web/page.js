@@ -278,7 +278,7 @@ function pressKey(code) {
 }
 // Where the button goes: in the black bar beside or above the picture when there is room, else on
 // the wood between the clock and the dial (game pixels 604-636 x 125-157), where there is nothing
-// to read and no click region (platform/screen_regions.h).
+// to read and no click region (render/click_map.h).
 function placeFullscreenButton() {
   const c = canvas.getBoundingClientRect();
   const k = c.width / 640;
@@ -394,7 +394,7 @@ async function unpack(pkg, bytes) {
       }
     }
     if (body.length !== f.bytes) throw new Error(T.damaged);
-    files.push({ path: `${pkg.dir}/${f.name}`, body });
+    files.push({ path: `${f.dir || pkg.dir}/${f.name}`, body });
   }
   return files;
 }
@@ -425,7 +425,13 @@ var Module = {
     ENV.LANG = localeFor(language);
     ENV.XDG_CONFIG_HOME = configHome;
     FS.mkdirTree(`${configHome}/mokurin`);
-    if (initialSettings) FS.writeFile(settingsPath, initialSettings);
+    // The game reads the language from its settings before the locale: where they name another
+    // one than the pictures fetched (?lang= for this visit, a language this build lacks), the
+    // game's copy names the fetched one.
+    const named = settingsValue(initialSettings, 'language');
+    const forGame = named && named !== language
+      ? initialSettings.replace(/^(\s*language\s*=).*$/m, `$1${language}`) : initialSettings;
+    if (forGame) FS.writeFile(settingsPath, forGame);
     for (const key of Object.keys(unpacked)) {
       writeFiles(unpacked[key]);
       delete unpacked[key];
@@ -450,6 +456,15 @@ var Module = {
       return;
     }
     storeSettings(mergeSettings(text, storedSettings()));
+    // L switched the pictures' language: this page holds only one language's pictures, so it
+    // loads again in the other one (from the offline copy when there is one).
+    const chosen = settingsValue(text, 'language');
+    const languages = (window.mokurinBuild && window.mokurinBuild.languages) || [];
+    if (!stepMode && chosen && chosen !== language && languages.includes(chosen)) {
+      const again = new URL(location.href);
+      again.searchParams.delete('lang');
+      location.replace(again.href);
+    }
   },
   onWaitingForPictures(waiting) {
     waitingForPictures = waiting;
@@ -540,7 +555,7 @@ async function load() {
       return fail(e.message || T.failed);
     }
     if ('serviceWorker' in navigator && !stepMode)
-      navigator.serviceWorker.register('sw.js').catch((e) => console.warn(`mokurin: no offline copy: ${e}`));
+      navigator.serviceWorker.register(`sw.js?lang=${language}`).catch((e) => console.warn(`mokurin: no offline copy: ${e}`));
   };
   if (later.length) Module.afterFirstPicture.push(fetchLater);
 }
@@ -571,6 +586,7 @@ window.mokurin = {
   framesRun: () => Module._mokurin_frames_run(),
   framesMissed: () => Module._mokurin_frames_missed(),
   state: () => JSON.parse(UTF8ToString(Module._mokurin_state())),
+  clickRegions: () => JSON.parse(UTF8ToString(Module._mokurin_click_regions())),
   step: (n, all = false) => UTF8ToString(Module._mokurin_step(n, all ? 1 : 0)),
   stepShow: () => Module._mokurin_step_show(),
 };

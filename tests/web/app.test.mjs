@@ -93,8 +93,11 @@ try {
   t.ok(cached && cached.keys.length === 1 && cached.keys[0] === `mokurin-${build.version}`,
     `one cache, named for this build (${cached && cached.keys.join(', ')})`);
   const served = (await page.evaluate(() => fetch('sw.js').then((r) => r.text())));
-  const listed = Object.keys(JSON.parse(/const BUILD = (.*);/.exec(served)[1]).files).length;
-  t.ok(cached && cached.files === listed, `it holds every file of the build (${cached && cached.files} of ${listed})`);
+  const swBuild = JSON.parse(/const BUILD = (.*);/.exec(served)[1]);
+  const others = Object.entries(swBuild.byLanguage).flatMap(([l, names]) => (l === 'en' ? [] : names));
+  const listed = Object.keys(swBuild.files).length - others.length;
+  t.ok(cached && cached.files === listed,
+    `it holds every file of the build but another language's pictures (${cached && cached.files} of ${listed})`);
   // What the first picture needed, and what came only after it.
   const transfer = await page.evaluate(() => {
     const first = mokurin.firstPictureMs();
@@ -234,7 +237,8 @@ try {
     t.ok(ok && !s.Game_Start_Flg && !s.down.includes('Enter'),
       `${what} turns full screen ${want ? 'on' : 'off'} (${await isFull()}) and starts nothing`);
   }
-  t.ok(/fullscreen=0/.test(await settingsText(p3)), 'full screen is kept in the settings');
+  // Written a few times a second at most: the last change comes a moment later.
+  t.ok(await until(p3, () => /fullscreen=0/.test(mokurin.settings())), 'full screen is kept in the settings');
   // Left on, it comes back at the next visit as far as the browser allows: at the first key.
   await p3.keyboard.press('F11');
   await until(p3, () => /fullscreen=1/.test(mokurin.settings()));
@@ -245,8 +249,8 @@ try {
   const afterKey = await until(p3, 'document.fullscreenElement !== null', 3000);
   t.ok(atStart.wanted && (atStart.full || afterKey), `full screen kept on comes back (at once: ${atStart.full}; at the first key: ${afterKey})`);
   // The button lies outside every place a click or tap means something.
-  const header = readFileSync(join(here, '../../platform/screen_regions.h'), 'utf8');
-  const regions = [...header.matchAll(/\{\{(\d+), (\d+), (\d+), (\d+)\}, kVk/g)].map((m) => m.slice(1).map(Number));
+  const regions = await p3.evaluate(() => mokurin.clickRegions()); // the title menu's: its line, arrows, clock
+  const menuRegions = regions.length;
   regions.push([0, 0, 128 * 3.8, 480]); // the question picture and its four choices
   const box = await p3.evaluate(() => {
     const c = document.getElementById('canvas').getBoundingClientRect();
@@ -255,7 +259,7 @@ try {
     return [(b.x - c.x) * k, (b.y - c.y) * k, b.width * k, b.height * k];
   });
   const overlaps = regions.filter(([x, y, w, h]) => box[0] < x + w && x < box[0] + box[2] && box[1] < y + h && y < box[1] + box[3]);
-  t.ok(regions.length === 5 && overlaps.length === 0 && box[0] >= 0 && box[1] >= 0 && box[0] + box[2] <= 640,
+  t.ok(menuRegions >= 4 && overlaps.length === 0 && box[0] >= 0 && box[1] >= 0 && box[0] + box[2] <= 640,
     `the full-screen button (${box.map((v) => v.toFixed(0)).join(', ')}) covers no click region`);
   await p3.close();
 
@@ -330,6 +334,29 @@ try {
   await p5.close();
   await live.close();
   problems.push(...live.problems);
+
+  // --- Japanese: chosen by the browser's languages, only its pictures fetched; L goes back -----------
+  if (build.languages.includes('ja')) {
+    const js = await openSite(site, { locale: 'ja-JP' });
+    const pj = await js.newPage();
+    await pj.goto(js.base);
+    await firstPicture(pj);
+    await until(pj, () => mokurin.state().frame > 5, 10000);
+    const got = () => js.server.sent.map((r) => r.path.split('/').pop());
+    const japanese = [build.packages['first.ja'].file];
+    const english = [build.packages['first.en'].file, build.packages['round.en'].file];
+    t.ok((await pj.evaluate(() => mokurin.language())) === 'ja' && japanese.every((f) => got().includes(f)) &&
+      !english.some((f) => got().includes(f)), `a Japanese browser gets the Japanese pictures only (${got().join(', ')})`);
+    // L: the language is kept in the settings and the page comes back in English.
+    await Promise.all([pj.waitForNavigation({ timeout: 20000 }), pj.keyboard.press('l')]);
+    await firstPicture(pj);
+    const back = await until(pj, () => mokurin.language() === 'en', 5000);
+    t.ok(back && /language=en/.test(await pj.evaluate(() => mokurin.settings())), 'L switches to English and keeps it');
+    await until(pj, () => mokurin.state().frame > 5, 10000);
+    t.ok(got().includes(build.packages['first.en'].file) && (await pj.evaluate(() => document.documentElement.lang)) === 'en',
+      'the page came back with the English pictures');
+    await js.close();
+  }
 
   // --- errors in a player's words ---------------------------------------------------------------------
   const cut = (file, bytes) => (dir) => truncateSync(join(dir, file), bytes);

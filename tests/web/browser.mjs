@@ -19,7 +19,7 @@ export const chromiumArgs = [
   '--mute-audio',
 ];
 
-export async function openSite(site, { args = [], userDataDir = null } = {}) {
+export async function openSite(site, { args = [], userDataDir = null, locale = undefined } = {}) {
   const server = await serve(site, 0);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const opts = { executablePath: chromiumPath, args: [...chromiumArgs, ...args], headless: true };
@@ -28,7 +28,7 @@ export async function openSite(site, { args = [], userDataDir = null } = {}) {
     context = await chromium.launchPersistentContext(userDataDir, { ...opts, viewport: { width: 800, height: 600 } });
   } else {
     browser = await chromium.launch(opts);
-    context = await browser.newContext({ viewport: { width: 800, height: 600 }, hasTouch: true });
+    context = await browser.newContext({ viewport: { width: 800, height: 600 }, hasTouch: true, locale });
   }
   const problems = [];
   const watch = (page) => {
