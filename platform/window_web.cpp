@@ -104,10 +104,12 @@ EM_BOOL on_touch(int type, const EmscriptenTouchEvent* t, void*) {
 
 // The standard gamepad's buttons by index, as the browser's gamepad API numbers them.
 constexpr pad_map::Button kStandardButtons[] = {
-    pad_map::Button::south,         pad_map::Button::east,           pad_map::Button::west,         pad_map::Button::north,
-    pad_map::Button::left_shoulder, pad_map::Button::right_shoulder, pad_map::Button::left_trigger, pad_map::Button::right_trigger,
-    pad_map::Button::back,          pad_map::Button::start,          pad_map::Button::count,        pad_map::Button::count,
-    pad_map::Button::dpad_up,       pad_map::Button::dpad_down,      pad_map::Button::dpad_left,    pad_map::Button::dpad_right};
+    pad_map::Button::south,        pad_map::Button::east,          pad_map::Button::west,
+    pad_map::Button::north,        pad_map::Button::left_shoulder, pad_map::Button::right_shoulder,
+    pad_map::Button::left_trigger, pad_map::Button::right_trigger, pad_map::Button::back,
+    pad_map::Button::start,        pad_map::Button::count,         pad_map::Button::count,
+    pad_map::Button::dpad_up,      pad_map::Button::dpad_down,     pad_map::Button::dpad_left,
+    pad_map::Button::dpad_right};
 constexpr int kStandardCount = static_cast<int>(sizeof kStandardButtons / sizeof kStandardButtons[0]);
 constexpr int kPads = 4;
 bool g_pad_down[kPads][kStandardCount] = {};
@@ -133,8 +135,8 @@ void read_pads() {
       if (kStandardButtons[b] == pad_map::Button::count) continue;
       bool down = false;
       if (seen && b < g.numButtons) {
-        const bool trigger =
-            kStandardButtons[b] == pad_map::Button::left_trigger || kStandardButtons[b] == pad_map::Button::right_trigger;
+        const bool trigger = kStandardButtons[b] == pad_map::Button::left_trigger ||
+                             kStandardButtons[b] == pad_map::Button::right_trigger;
         const double v = g.analogButton[b];
         down = !trigger ? g.digitalButton[b] != 0
                         : (g_pad_down[i][b] ? v > pad_map::kTriggerRelease : v >= pad_map::kTriggerPress);
