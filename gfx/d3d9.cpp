@@ -137,31 +137,17 @@ std::vector<std::uint32_t> texels_of(gfx::Image&& img, int tw, int th, D3DCOLOR 
 }
 
 // The textures made from files, with what they were made from: when the player switches the
-// pictures' language, each is decoded again from the file the name now resolves to.
+// pictures' language, or a file on its way arrives, each is decoded again from the file its name
+// now resolves to.
 struct FileTexture {
   IDirect3DTexture9* tex;
   std::string file;
-  std::string path;  // what file resolved to when last decoded
+  std::string path;  // what file resolved to when last decoded; empty for a blank stand-in
   UINT width, height;
   D3DCOLOR key;
 };
 std::vector<FileTexture> g_file_textures;
 unsigned g_language_seen = 0;
-
-void reload_file_textures() {
-  for (FileTexture& f : g_file_textures) {
-    const std::string path = paths::resolve(f.file.c_str());
-    if (path == f.path) continue;  // a picture without words: the same file in every language
-    gfx::Image img;
-    std::string error;
-    if (!gfx::decode_image(path, keep_side(f.width), keep_side(f.height), &img, &error)) {
-      std::fprintf(stderr, "mokurin: texture %s not reloaded: %s\n", f.file.c_str(), error.c_str());
-      continue;  // the pictures it had stay
-    }
-    f.tex->replace_texels(texels_of(std::move(img), f.tex->width(), f.tex->height(), f.key));
-    f.path = path;
-  }
-}
 }  // namespace
 
 IDirect3DTexture9::~IDirect3DTexture9() {
@@ -174,10 +160,31 @@ void IDirect3DTexture9::replace_texels(std::vector<std::uint32_t>&& texels) {
 }
 
 namespace gfx {
+int refresh_file_textures() {
+  for (FileTexture& f : g_file_textures) {
+    const std::string path = paths::resolve(f.file.c_str());
+    if (path == f.path) continue;  // a picture without words: the same file in every language
+    gfx::Image img;
+    std::string error;
+    if (!gfx::decode_image(path, keep_side(f.width), keep_side(f.height), &img, &error)) {
+      std::fprintf(stderr, "mokurin: texture %s not reloaded: %s\n", f.file.c_str(), error.c_str());
+      continue;  // the pictures it had stay
+    }
+    f.tex->replace_texels(texels_of(std::move(img), f.tex->width(), f.tex->height(), f.key));
+    f.path = path;
+  }
+  return blank_file_textures();
+}
+
+int blank_file_textures() {
+  return static_cast<int>(std::count_if(g_file_textures.begin(), g_file_textures.end(),
+                                        [](const FileTexture& f) { return f.path.empty(); }));
+}
+
 void follow_language() {
   if (language::generation() == g_language_seen) return;
   g_language_seen = language::generation();
-  reload_file_textures();
+  refresh_file_textures();
 }
 }  // namespace gfx
 
@@ -225,7 +232,13 @@ HRESULT create_texture(IDirect3DDevice9* device, const char* file, UINT width, U
   gfx::Image img;
   std::string error;
   if (!take_or_decode(path, keep_side(width), keep_side(height), &img, &error)) {
-    if ((*out = gfx::late::stand_in(device, file, width, height, colorKey))) return S_OK;
+    if (gfx::late::expected(file) && width != D3DX_DEFAULT && height != D3DX_DEFAULT) {
+      // On its way: blank at the size asked for until it comes (refresh_file_textures).
+      *out = new IDirect3DTexture9(static_cast<int>(width), static_cast<int>(height),
+                                   std::string("texture ") + file + " (on its way)");
+      g_file_textures.push_back({*out, file, "", width, height, colorKey});
+      return S_OK;
+    }
     std::fprintf(stderr, "mokurin: texture %s not loaded: %s\n", file, error.c_str());
     g_last_texture_error = reason_only(path, error);
     return D3DERR_INVALIDCALL;

@@ -20,6 +20,13 @@ Faults& faults();
 // now resolves to, at its own size. The game's textures and draws stay the same objects.
 void follow_language();
 
+// Decodes again, in place, every texture made from a file whose name now resolves to another file
+// than the one it was decoded from, or that stands in blank for a file on its way
+// (late_textures.h); a file that cannot be read leaves its texture as it was, with a line on
+// standard error. How many textures still stand in blank.
+int refresh_file_textures();
+int blank_file_textures();
+
 // Why the last D3DXCreateTextureFromFileExA failed, without the file's name ("No such file or
 // directory", "Too many open files", "not a PNG file", ...); empty after one that worked.
 const std::string& last_texture_error();

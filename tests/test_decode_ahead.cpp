@@ -97,7 +97,7 @@ TEST_F(DecodeAhead, ATextureExpectedLaterStandsInBlankAndIsFilledInPlace) {
   EXPECT_FALSE(gfx::late::waiting());
   EXPECT_EQ(texels(late), texels(plain)) << "the same texture object, filled as a load would";
   gfx::late::forget();
-  EXPECT_EQ(late->Release(), 0u) << "the stand-in's own reference was given back";
+  EXPECT_EQ(late->Release(), 0u) << "nothing but the game holds the texture";
   plain->Release();
 }
 
