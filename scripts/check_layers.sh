@@ -43,6 +43,20 @@ text_includes() {
   done
 }
 
+# A path with its "." and ".." taken out, absolute or relative as it was: for both awk programs.
+awk_clean='
+  function clean(p,    n, i, a, k, parts, out) {
+    n = split(p, a, "/"); k = 0
+    for (i = 1; i <= n; i++) {
+      if (a[i] == "" || a[i] == ".") continue
+      if (a[i] == "..") { if (k > 0) k--; continue }
+      parts[++k] = a[i]
+    }
+    out = substr(p, 1, 1) == "/" ? "/" : ""
+    for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") parts[i]
+    return out
+  }'
+
 # One line per file the compiler read: "dep OBJECT_SOURCE DEPFILE PATH", PATH absolute and clean.
 # The first prerequisite of a dependency file is the source; relative paths are relative to where
 # the compiler ran (the target's folder with Makefiles, the build folder with Ninja).
@@ -50,18 +64,7 @@ dep_lines() {
   local ninja=0
   grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt" 2>/dev/null && ninja=1
   find "$build" -name '*.o.d' -path '*/CMakeFiles/*' -not -path '*/CMakeFiles/[0-9]*' -print0 |
-    xargs -0 -r awk -v build="$build" -v ninja="$ninja" '
-      function clean(p,    n, i, a, out, k, parts) {
-        n = split(p, a, "/"); k = 0
-        for (i = 1; i <= n; i++) {
-          if (a[i] == "" || a[i] == ".") continue
-          if (a[i] == "..") { if (k > 0) k--; continue }
-          parts[++k] = a[i]
-        }
-        out = ""
-        for (i = 1; i <= k; i++) out = out "/" parts[i]
-        return out == "" ? "/" : out
-      }
+    xargs -0 -r awk -v build="$build" -v ninja="$ninja" "$awk_clean"'
       function flush(    n, i, t, cwd, src) {
         if (text == "") return
         gsub(/\\\n/, " ", text); gsub(/\\ /, "\001", text)
@@ -86,20 +89,9 @@ dep_lines() {
 {
   text_includes
   [ -z "$build" ] || dep_lines
-} | awk -v root="$root" -v build="$build" '
+} | awk -v root="$root" -v build="$build" "$awk_clean"'
   function top(p) { return substr(p, 1, index(p, "/") - 1) }
   function rel(p) { return substr(p, 1, length(root) + 1) == root "/" ? substr(p, length(root) + 2) : "" }
-  function clean(p,    n, i, a, k, parts, out) {
-    n = split(p, a, "/"); k = 0
-    for (i = 1; i <= n; i++) {
-      if (a[i] == "" || a[i] == ".") continue
-      if (a[i] == "..") { if (k > 0) k--; continue }
-      parts[++k] = a[i]
-    }
-    out = ""
-    for (i = 1; i <= k; i++) out = out (i > 1 ? "/" : "") parts[i]
-    return out
-  }
   function exists(p,    line) { if ((getline line < p) >= 0) { close(p); return 1 } return 0 }
   function fail(where, what) { if (!((where, what) in said)) print where ": " what > "/dev/stderr"; said[where, what] = 1; bad = 1 }
   # What a folder sees: its entries, the layers behind its folder entries and the headers behind its
